@@ -34,6 +34,13 @@ constexpr const char* kResetText =
 }  // namespace
 
 INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The texture is gone: a step that a drag left open is closed, and
+    // nothing else happens.
+    if (!map && message != 272) {
+        if ((message == 1626 || message == 1709 || message == 1631) && theHold.Holding())
+            theHold.Cancel();
+        return 0;
+    }
     switch (message) {
     case 15:  // paint: reload the controls when the texture marked them stale
         if (!valid) {
@@ -60,10 +67,14 @@ INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case 1626:  // spinner released
     case 1709:  // typing into a spinner's edit ended
-        if (HIWORD(wParam) || message == 1709)
+        if (HIWORD(wParam) || message == 1709) {
             theHold.Accept("Parameter Change");
-        else
+        } else {
             theHold.Cancel();
+            // The parameter is back; both spinners of a mirrored pair must
+            // show it again.
+            Refresh();
+        }
         map->NotifyChanged();
         params->MapChanged();
         return 0;

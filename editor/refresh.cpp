@@ -62,6 +62,7 @@ void TintoraDlg::Refresh() {
 }
 
 void TintoraDlg::UpdateButtonLabels() {
+    if (!map) return;
     Texmap* source = map->GetSubTexmap(MAP_SOURCE);
     SetDlgItemTextA(paramPanel, slotButtonIds[MAP_SOURCE],
                     source ? source->GetFullName().data() : "NONE");

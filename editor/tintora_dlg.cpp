@@ -40,7 +40,7 @@ TintoraDlg::TintoraDlg(HWND editorWnd, IMtlEditorHost* host, TintoraMap* texture
 // The rollups stay with the host; later messages to the parameter rollup
 // find no editor in its user data.
 TintoraDlg::~TintoraDlg() {
-    if (map) map->editor = nullptr;
+    UnlinkFromMap();
     SetWindowLongA(paramPanel, GWLP_USERDATA, 0);
     for (const SpinnerBinding& b : spinnerBindings) {
         if (this->*b.field) ReleaseISpinner(this->*b.field);
@@ -77,16 +77,35 @@ void TintoraDlg::SetEditedMap(ReferenceTarget* texture) {
         isTintora = false;
     }
     if (!isTintora) return;
-    if (map) map->editor = nullptr;
+    UnlinkFromMap();
     map = static_cast<TintoraMap*>(texture);
-    map->editor = this;
+    LinkToMap();
     Refresh();
 }
+
+void TintoraDlg::LinkToMap() {
+    olderEditor = map->editor;
+    map->editor = this;
+}
+
+void TintoraDlg::UnlinkFromMap() {
+    if (!map) return;
+    for (TintoraDlg** link = &map->editor; *link; link = &(*link)->olderEditor) {
+        if (*link == this) {
+            *link = olderEditor;
+            break;
+        }
+    }
+    olderEditor = nullptr;
+    map = nullptr;
+}
+
+void TintoraDlg::TextureDeleted() { UnlinkFromMap(); }
 
 ReferenceTarget* TintoraDlg::GetEditedMap() { return map; }
 
 void TintoraDlg::ChangeTime(TimeValue t) {
-    if (t == curTime) return;
+    if (t == curTime || !map) return;
     curTime = t;
     Interval scratch = EMPTY_INTERVAL;
     map->Update(curTime, scratch);
@@ -95,6 +114,7 @@ void TintoraDlg::ChangeTime(TimeValue t) {
 }
 
 void TintoraDlg::Reload() {
+    if (!map) return;
     Interval scratch = EMPTY_INTERVAL;
     map->Update(curTime, scratch);
     Refresh();
@@ -115,6 +135,6 @@ void TintoraDlg::TextureChanged() {
 ParamEditor* TintoraMap::CreateEditor(HWND editorWindow, IMtlEditorHost* params) {
     auto* dlg = new TintoraDlg(editorWindow, params, this);
     dlg->Refresh();
-    editor = dlg;
+    dlg->LinkToMap();
     return dlg;
 }

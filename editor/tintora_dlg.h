@@ -25,6 +25,11 @@ public:
     void Refresh();
     /// Labels the twelve sub-texture buttons after the slots' contents.
     void UpdateButtonLabels();
+    /// The texture is being destroyed: drop the link to it. Messages that
+    /// reach the editor afterwards change nothing.
+    void TextureDeleted();
+    /// Makes this editor the one its texture tells of changes.
+    void LinkToMap();
 
     /// Handles every message of the parameter rollup.
     INT_PTR PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -47,6 +52,9 @@ public:
 private:
     ~TintoraDlg() override;
 
+    /// Undoes LinkToMap; `map` is null afterwards.
+    void UnlinkFromMap();
+
     void SetupControls(HWND window);
     void Command(HWND window, int id, int code);
     void SpinnerChanged(int spinnerId);
@@ -62,6 +70,10 @@ private:
     int valid = 0;
     IColorSwatch* sourceSwatch = nullptr;
     TintoraMap* map;
+    /// Several editors may be opened on one texture; the texture names the
+    /// newest, and each names the one opened before it, so that whichever
+    /// goes first leaves no link behind.
+    TintoraDlg* olderEditor = nullptr;
     ISpinnerControl* basicHueSpin = nullptr;
     ISpinnerControl* basicSatSpin = nullptr;
     ISpinnerControl* brightnessSpin = nullptr;

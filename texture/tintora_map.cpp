@@ -14,9 +14,11 @@ bool IsSlot(int slot) { return slot >= 0 && slot < TINTORA_NUM_SLOTS; }
 
 TintoraMap::TintoraMap() { ResetAll(); }
 
-// References are released through the host's reference system and the
-// editor link is cleared by the editor, so there is nothing to do here.
-TintoraMap::~TintoraMap() = default;
+// References are released through the host's reference system. Editors
+// still open on the texture must not keep a link to it.
+TintoraMap::~TintoraMap() {
+    while (editor) editor->TextureDeleted();
+}
 
 void TintoraMap::FillClassName(CStr& className) { className = TINTORA_CLASS_NAME; }
 Class_ID TintoraMap::ClassID() { return TINTORA_CLASS_ID; }
@@ -40,10 +42,15 @@ RefTargetHandle TintoraMap::GetReference(int i) {
     return IsRef(i) ? subTexmaps[i - 1] : nullptr;
 }
 
+// A new target makes the cache stale whoever sets it: the values read from
+// the old block, and the old sub-texture's validity, no longer hold, and a
+// new sub-texture has not been updated yet.
 void TintoraMap::SetReference(int i, RefTargetHandle target) {
+    if (!IsRef(i) || GetReference(i) == target) return;
+    cacheInterval = EMPTY_INTERVAL;
     if (i == 0)
         paramBlock = static_cast<IParamBlock*>(target);
-    else if (IsRef(i)) {
+    else {
         subTexmaps[i - 1] = static_cast<Texmap*>(target);
         scalingSlotsEmpty = true;
         for (int slot = MAP_SOURCE + 1; slot < TINTORA_NUM_SLOTS; ++slot)

@@ -24,7 +24,6 @@ class TintoraMap : public StdTexmap {
 public:
     /// A texture with a default parameter block, empty slots and an empty cache.
     TintoraMap();
-    ~TintoraMap() override;
 
     // Identity and life.
     void FillClassName(CStr& name) override;
@@ -63,13 +62,15 @@ public:
     ParamEditor* CreateEditor(HWND editorWindow, IMtlEditorHost* params) override;
 
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
-    /// Many samples at once, each exactly as EvaluateColor gives it; shares
-    /// the work between samples when no slot scales a value.
-    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
     float EvaluateMono(ShadingContext& sc) override;
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
 
     void DiscardDisplay() override;
+
+    ~TintoraMap() override;
+    /// Many samples at once, each exactly as EvaluateColor gives it; shares
+    /// the work between samples when no slot scales a value.
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
 
     /// Restores the defaults and empties slots 1..11, keeping the source.
     void ResetToDefaults();
@@ -106,6 +107,10 @@ private:
     /// The colour correction of one source colour with the given values.
     ColorRGBA Correct(const ColorRGBA& src, const Effective& e) const;
     void UpdateConstantColor();
+    /// A parameter's value at t, narrowing the cache interval; its default
+    /// when the block cannot give it.
+    float ReadFloat(int param, TimeValue t);
+    int ReadInt(int param, TimeValue t);
 
     IParamBlock* paramBlock = nullptr;
     Texmap* subTexmaps[TINTORA_NUM_SLOTS] = {};

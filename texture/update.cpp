@@ -12,9 +12,25 @@ constexpr float kPerPercent = 0.01f;
 
 }  // namespace
 
+// Each read starts from the parameter's default, so a value the block cannot
+// give (a block of another layout) enters as the default instead of the
+// field's previous, already scaled, value being scaled again.
+float TintoraMap::ReadFloat(int param, TimeValue t) {
+    float value = TintoraParams[param].defaultValue;
+    paramBlock->GetValue(param, t, value, cacheInterval);
+    return value;
+}
+
+int TintoraMap::ReadInt(int param, TimeValue t) {
+    int value = static_cast<int>(TintoraParams[param].defaultValue);
+    paramBlock->GetValue(param, t, value, cacheInterval);
+    return value;
+}
+
 void TintoraMap::Update(TimeValue t, Interval& valid) {
     if (!cacheInterval.InInterval(t)) {
         cacheInterval = WHOLE_INTERVAL;
+        sourceColor = TINTORA_DEFAULT_SOURCE_COLOR;
         paramBlock->GetValue(PB_SOURCE_COLOR, t, sourceColor, cacheInterval);
         sourceColor.ClampMinMax();
 
@@ -36,21 +52,16 @@ void TintoraMap::Update(TimeValue t, Interval& valid) {
             {PB_G_GAIN, &gGain, kPerPercent},          {PB_B_OFFSET, &bOffset, kPerPercent},
             {PB_B_GAIN, &bGain, kPerPercent},
         };
-        for (const FloatField& f : floats) {
-            paramBlock->GetValue(f.param, t, *f.field, cacheInterval);
-            *f.field *= f.scale;
-        }
+        for (const FloatField& f : floats) *f.field = ReadFloat(f.param, t) * f.scale;
 
         const std::pair<int, int*> ints[] = {
             {PB_R_SOURCE, &rSource}, {PB_G_SOURCE, &gSource}, {PB_B_SOURCE, &bSource},
             {PB_INVERT, &invert},    {PB_MONO, &mono},        {PB_COLORIZE, &colorize},
         };
-        for (const auto& [param, field] : ints)
-            paramBlock->GetValue(param, t, *field, cacheInterval);
+        for (const auto& [param, field] : ints) *field = ReadInt(param, t);
 
         // Invert acts on the colour only through the sign of the contrast.
-        paramBlock->GetValue(PB_CONTRAST, t, contrast, cacheInterval);
-        contrast *= invert ? -kPerPercent : kPerPercent;
+        contrast = ReadFloat(PB_CONTRAST, t) * (invert ? -kPerPercent : kPerPercent);
         UpdateFixedCorrection();
         UpdateConstantColor();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/hold.h"
+#include "studio/core/ref_bookkeeping.h"
 #include "studio/ui/dialog_builder.h"
 #include "studio/ui/messages.h"
 #include "studio/ui/window_system.h"
@@ -11,8 +12,6 @@ namespace studio {
 namespace {
 
 constexpr const char* EditorClassName = "TintoraMaterialEditor";
-constexpr PartID AllParts = 0x9ff;
-constexpr RefMessage ChangeMessage = 80;
 
 // The material editor window's behaviour: it answers 17410 through its host.
 class EditorWindowControl : public Control {
@@ -75,7 +74,9 @@ bool MaterialEditorHost::ChooseSubTexture(MtlBase* texture, int slot) {
     theHold.Begin();
     texture->SetSubTexmap(slot, *choice);
     theHold.Accept("Map Change");
-    texture->NotifyDependents(WHOLE_INTERVAL, AllParts, ChangeMessage);
+    // The texture hears of the change itself, as after an undo or redo of
+    // it: its cache and its editor are stale, and its dependents learn of it.
+    RefBookkeeping::TellMaker(*texture, *choice, kRefMsgChange);
     return true;
 }
 

@@ -66,8 +66,10 @@ public:
     }
     void SetFloat(float v, BOOL notify) override {
         SpinnerControl* s = SpinnerAt(spinner);
-        if (!s || !std::isfinite(v)) return;
-        s->value = Clamp(*s, v);
+        if (!s) return;
+        // A value that is not a number is shown as it is, not hidden
+        // behind the previous one.
+        s->value = std::isfinite(v) ? Clamp(*s, v) : v;
         ShowValue(*s);
         if (notify) Notify(spinner, msg::SpinnerChanged, 0);
     }
@@ -107,6 +109,8 @@ std::unique_ptr<Control> MakeSpinnerControl() { return std::make_unique<SpinnerC
 std::unique_ptr<Control> MakeEditControl() { return std::make_unique<EditControl>(); }
 
 std::string FormatSpinnerValue(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.3f", double(value));
     std::string text = buffer;
@@ -133,7 +137,9 @@ bool PressSpinner(HWND spinner) {
 bool DragSpinner(HWND spinner, int steps) {
     SpinnerControl* s = SpinnerAt(spinner);
     if (!s || !s->pressed || !Windows().AcceptsInput(spinner)) return false;
-    const float moved = Clamp(*s, s->value + float(steps) * s->step);
+    // A drag from a value that is not a number starts again from zero.
+    const float from = std::isnan(s->value) ? 0.0f : s->value;
+    const float moved = Clamp(*s, from + float(steps) * s->step);
     if (moved == s->value) return true;
     s->value = moved;
     ShowValue(*s);

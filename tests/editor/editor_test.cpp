@@ -1,6 +1,9 @@
 // The editor object: what it shows, when it reloads, and how it follows
 // the texture, the time and other textures.
 
+#include <cmath>
+#include <limits>
+
 #include "editor/controls.h"
 #include "editor_fixture.h"
 #include "studio/core/assert_record.h"
@@ -228,6 +231,31 @@ TEST_F(EditorTest, MessagesWithoutEditorAnswerZero) {
     EXPECT_EQ(TintoraDlg::PanelThunk(panel, 273, IDC_MONO, 0), 0);
     EXPECT_EQ(IntParam(PB_MONO), 0);
     map->ParamBlock()->SetValue(PB_BRIGHTNESS, 0, 5.0f);  // no editor to tell
+}
+
+// Values that are not numbers are shown as such in both spinners of a
+// parameter, not hidden behind what was shown before.
+TEST_F(EditorTest, NonFiniteValuesAreShown) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int param;
+        float value;
+        std::vector<int> edits;
+        const char* shown;
+    } cases[] = {
+        {PB_HUE_OFFSET, std::nanf(""), {1025, 1056}, "nan"},
+        {PB_SAT_GAIN, inf, {1027, 1019}, "inf"},
+        {PB_BRIGHTNESS, -inf, {1029}, "-inf"},
+        {PB_R_GAIN, -std::nanf(""), {1039}, "nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        map->ParamBlock()->SetValue(c.param, 0, 12.0f);
+        Pump();
+        map->ParamBlock()->SetValue(c.param, 0, c.value);
+        Pump();
+        for (int edit : c.edits) EXPECT_EQ(Text(edit), c.shown) << edit;
+    }
 }
 
 // The editor holds sixteen spinner handles and releases each once.

@@ -43,6 +43,28 @@ TEST_F(EditorTest, CancelledDragLeavesNoStep) {
     EXPECT_FALSE(theHold.Holding());
 }
 
+// Both spinners of one parameter show it again after a cancelled drag of
+// either, whichever one was dragged.
+TEST_F(EditorTest, CancelledDragRestoresMirroredSpinners) {
+    const struct {
+        int dragged, mirror, mirrorEdit;
+        float start;
+    } pairs[] = {{1026, 1057, 1056, 0.0f},    // Basic hue, Advanced hue offset
+                 {1057, 1026, 1025, 0.0f},
+                 {1028, 1020, 1019, 100.0f},  // Basic saturation, saturation gain
+                 {1020, 1028, 1027, 100.0f}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.dragged);
+        ASSERT_TRUE(studio::PressSpinner(Control(p.dragged)));
+        ASSERT_TRUE(studio::DragSpinner(Control(p.dragged), 25));
+        EXPECT_FLOAT_EQ(SpinnerValue(p.mirror), p.start + 2.5f) << "the mirror follows the drag";
+        ASSERT_TRUE(studio::CancelSpinner(Control(p.dragged)));
+        EXPECT_EQ(SpinnerValue(p.dragged), p.start);
+        EXPECT_EQ(SpinnerValue(p.mirror), p.start);
+        EXPECT_EQ(Text(p.mirrorEdit), studio::FormatSpinnerValue(p.start));
+    }
+}
+
 TEST_F(EditorTest, TypedValueIsOneParameterStep) {
     HWND edit = Control(1029);
     ASSERT_TRUE(studio::TypeInEdit(edit, "-250.5"));

@@ -1,5 +1,8 @@
 // The rollup controls of the window, used with mouse and keyboard.
 
+#include <cmath>
+#include <limits>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -183,6 +186,24 @@ TEST_F(StudioWindowTest, SwatchDialogChangesColourLive) {
         EXPECT_EQ(UndoNames().size(), accept ? 1u : 0u);
     }
     EXPECT_EQ(UndoNames(), std::vector<std::string>{"Color Change"});
+}
+
+
+// A value that is not a number shows as such in the window's fields.
+TEST_F(StudioWindowTest, NonFiniteValuesShowInTheFields) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int param;
+        float value;
+        int edit;
+        const char* shown;
+    } cases[] = {{PB_BRIGHTNESS, inf, kBrightnessEdit, "inf"},
+                 {PB_BRIGHTNESS, -inf, kBrightnessEdit, "-inf"},
+                 {PB_HUE_OFFSET, std::nanf(""), kHueOffsetEdit, "nan"}};
+    for (const auto& c : cases) {
+        window->Run([&] { Params()->SetValue(c.param, 0, c.value); });
+        EXPECT_EQ(EditText(c.edit), c.shown);
+    }
 }
 
 }  // namespace

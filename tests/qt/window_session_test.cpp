@@ -207,4 +207,19 @@ TEST_F(StudioWindowSessionTest, PreviewFollowsEdits) {
     EXPECT_EQ(qAlpha(sphere.pixel(0, 0)), 0);  // outside the sphere
 }
 
+
+// A map chosen for the source shows in the preview at once: the grey of a
+// new Constant, not black.
+TEST_F(StudioWindowSessionTest, ChosenSourceShowsInThePreviewAtOnce) {
+    WaitForPreview();
+    Assign(kSourceButton, TextureKind::Constant);
+    ASSERT_NE(Slot(MAP_SOURCE), nullptr);
+    WaitForPreview();
+    const QRgb swatch = Centre(window->PreviewPictures().Swatch());
+    for (int channel : {qRed(swatch), qGreen(swatch), qBlue(swatch)}) {
+        EXPECT_GE(channel, 120);
+        EXPECT_LE(channel, 135);
+    }
+}
+
 }  // namespace

@@ -104,6 +104,80 @@ TEST(Update, EmptyCacheRereadsEverything) {
     EXPECT_EQ(log, (CallLog{"src.update", "src.update", "src.update"}));
 }
 
+// A sub-texture put into a slot after an Update, by any host, is updated
+// by the next Update at the same time and narrows the validity at once.
+TEST(Update, SlotChangedAfterUpdateRereadsEverything) {
+    for (int slot : {int(MAP_SOURCE), int(MAP_R_GAIN)}) {
+        SCOPED_TRACE(slot);
+        CallLog log;
+        auto map = NewTintora();
+        Interval valid = WHOLE_INTERVAL;
+        map->Update(0, valid);
+        auto* sub = new FixedTexmap("sub", &log);
+        sub->validity = Interval(-3, 4);
+        map->SetReference(slot + 1, sub);
+        valid = WHOLE_INTERVAL;
+        map->Update(0, valid);
+        EXPECT_EQ(log, CallLog{"sub.update"});
+        EXPECT_EQ(valid, Interval(-3, 4));
+        map->SetReference(slot + 1, nullptr);
+        map->Update(0, valid);
+        EXPECT_EQ(map->Cache().cacheInterval, WHOLE_INTERVAL) << "the old validity goes with the map";
+        sub->DeleteThis();
+    }
+}
+
+// Grey by time: t / 100 at time t, holding for that instant only.
+class RampTexmap : public FixedTexmap {
+public:
+    RampTexmap() : FixedTexmap("ramp") { color = {0.0f, 0.0f, 0.0f, 1.0f}; }
+    void Update(TimeValue t, Interval& valid) override {
+        const float v = float(t) / 100.0f;
+        color = {v, v, v, 1.0f};
+        valid &= Interval(t, t);
+    }
+};
+
+// An animated source chosen after an Update animates from then on.
+TEST(Update, SourceChosenAfterUpdateAnimates) {
+    auto map = NewTintora();
+    Interval valid = WHOLE_INTERVAL;
+    map->Update(0, valid);
+    map->SetSubTexmap(MAP_SOURCE, new RampTexmap);
+    LoggingContext sc;
+    const struct {
+        TimeValue t;
+        float red;  // the grey packed to a byte, then (byte - 127 + 127) / 256
+    } frames[] = {{50, 0.5f}, {80, 0.796875f}, {0, 0.0f}};
+    for (const auto& f : frames) {
+        valid = WHOLE_INTERVAL;
+        map->Update(f.t, valid);
+        EXPECT_EQ(valid, Interval(f.t, f.t));
+        EXPECT_EQ(map->EvaluateColor(sc).r, f.red) << "at " << f.t;
+    }
+}
+
+// A parameter block whose layout is not the texture's gives its parameters'
+// defaults where it cannot give a value; those are never scaled twice.
+TEST(Update, ValuesABlockCannotGiveAreDefaults) {
+    auto map = NewTintora();
+    const ParamBlockDescID shortLayout[] = {{TYPE_INT, nullptr, 0, 0}, {TYPE_FLOAT, nullptr, 1, 1}};
+    map->ReplaceReference(0, CreateParameterBlock(shortLayout, 2, 1));
+    map->ParamBlock()->SetValue(1, 0, 50.0f);  // contrast, 50 percent
+    for (int round = 0; round < 3; ++round) {
+        Interval valid = WHOLE_INTERVAL;
+        map->Update(round, valid);
+        const TintoraCache c = map->Cache();
+        EXPECT_EQ(c.contrast, 0.5f);
+        EXPECT_EQ(c.satGain, 1.0f);
+        EXPECT_EQ(c.hueOffset, 0.0f);
+        EXPECT_EQ(c.gSource, 1);
+        EXPECT_EQ(c.sourceColor, TINTORA_DEFAULT_SOURCE_COLOR);
+        PartID part = 0;
+        map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 80);
+    }
+}
+
 TEST(Update, ParameterWriteReachesCacheThroughChangeMessage) {
     auto map = NewTintora();
     Interval valid = WHOLE_INTERVAL;

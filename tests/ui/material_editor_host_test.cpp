@@ -23,11 +23,16 @@ using uitest::TestInstance;
 class RecordingTexture : public StdTexmap {
 public:
     ColorRGBA EvaluateColor(ShadingContext&) override { return {}; }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage message) override {
+        heard.push_back({message, assigned.size()});
+        return REF_SUCCEED;
+    }
     int SubTexmapCount() override { return 12; }
     void SetSubTexmap(int slot, Texmap* texture) override { assigned.emplace_back(slot, texture); }
 
     std::vector<std::pair<int, Texmap*>> assigned;
+    /// Messages the texture itself received, with how many assignments had run.
+    std::vector<std::pair<RefMessage, std::size_t>> heard;
 };
 
 // Holds the texture as its dependent and records the change notices.
@@ -165,7 +170,9 @@ TEST_F(MaterialEditorHostTest, PostedRequestIsAnsweredByTheChooserAtThePump) {
     EXPECT_EQ(asked[0].first, watcher.texture);
     EXPECT_EQ(asked[0].second, 3);
     EXPECT_EQ(watcher.texture->assigned, (std::vector<std::pair<int, Texmap*>>{{3, &chosen}}));
-    // The change notice follows the assignment.
+    // The texture itself hears of the change after the assignment, so that
+    // its cache and editor follow, and its dependents hear of it after it.
+    EXPECT_EQ(watcher.texture->heard, (std::vector<std::pair<RefMessage, std::size_t>>{{80, 1}}));
     EXPECT_EQ(watcher.notices, (std::vector<Watcher::Notice>{{80, 0x9ff, 1}}));
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "host/ui.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
@@ -121,11 +124,30 @@ TEST_F(SpinnerTest, SetFloatWithoutNotifyIsSilentAndClamps) {
     EXPECT_EQ(Shown(), "-12.5");
     spinner->SetFloat(99.0f, 0);
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 50.0f);
-    spinner->SetFloat(std::numeric_limits<float>::quiet_NaN(), 0);
-    EXPECT_FLOAT_EQ(spinner->GetFloat(), 50.0f);
     EXPECT_TRUE(Recorded().empty());
     spinner->SetFloat(1.0f, 1);
     EXPECT_EQ(Recorded(), (std::vector<Note>{{1624, Spin, 0}}));
+}
+
+// Values that are not numbers are shown as they are, never clamped into the
+// limits or hidden behind the previous value; a drag starts from zero.
+TEST_F(SpinnerTest, NonFiniteValuesAreShownAsTheyAre) {
+    const float inf = std::numeric_limits<float>::infinity();
+    spinner->SetFloat(std::numeric_limits<float>::quiet_NaN(), 0);
+    EXPECT_TRUE(std::isnan(spinner->GetFloat()));
+    EXPECT_EQ(Shown(), "nan");
+    spinner->SetFloat(inf, 0);
+    EXPECT_EQ(spinner->GetFloat(), inf);
+    EXPECT_EQ(Shown(), "inf");
+    spinner->SetFloat(-inf, 0);
+    EXPECT_EQ(Shown(), "-inf");
+    EXPECT_TRUE(Recorded().empty());
+
+    spinner->SetFloat(std::numeric_limits<float>::quiet_NaN(), 0);
+    ASSERT_TRUE(studio::PressSpinner(Item(Spin)));
+    ASSERT_TRUE(studio::DragSpinner(Item(Spin), 3));
+    EXPECT_FLOAT_EQ(spinner->GetFloat(), 1.5f);
+    studio::ReleaseSpinner(Item(Spin));
 }
 
 TEST_F(SpinnerTest, NewLimitsAndStepTakeEffect) {
