@@ -149,8 +149,10 @@ void TintoraMap::UpdateConstantColor() {
 }
 
 float TintoraMap::EvaluateMono(ShadingContext& sc) {
+    // The sum in double precision: in single precision it rounds, and the
+    // average moves by up to a few units in the last place.
     const ColorRGBA c = EvaluateColor(sc);
-    return (c.g + c.b + c.r) * 0.33333334f;
+    return float((double(c.g) + double(c.b) + double(c.r)) * double(0.33333334f));
 }
 
 Vector3 TintoraMap::EvaluatePerturbation(ShadingContext& sc) {

@@ -73,7 +73,7 @@ TEST(EvalJson, NumbersReadBackAsTheSameSingles) {
     EXPECT_EQ(json["color"][0].get<float>(), r);
     EXPECT_EQ(json["color"][1].get<float>(), g);
     EXPECT_EQ(json["color"][2].get<float>(), b);
-    EXPECT_EQ(json["mono"].get<float>(), (g + b + r) * 0.33333334f);
+    EXPECT_EQ(json["mono"].get<float>(), float((double(g) + double(b) + double(r)) * double(0.33333334f)));
 }
 
 TEST(EvalMaps, SourceTexturesPassPerturbationAndVaryOverUv) {

@@ -211,12 +211,27 @@ TEST(Evaluate, SourceTextureOutOfRangeSaturatesAndKeepsAlpha) {
     EXPECT_EQ(got.a, 0.5f);
 }
 
-TEST(Evaluate, MonoIsAverageInSinglePrecision) {
-    auto map = NewTintora();
-    Interval valid = WHOLE_INTERVAL;
-    map->Update(0, valid);
-    LoggingContext sc;
-    EXPECT_EQ(map->EvaluateMono(sc), 0.33203125f);
+// The three channels are summed in double precision: on white with a green
+// offset of 10 percent (channels 0.99609375, 1.0960938, 0.99609375) a sum
+// in single precision would round to 1.02942705 instead.
+TEST(Evaluate, MonoIsAverageSummedInDoublePrecision) {
+    const struct {
+        Color source;
+        float greenOffset;
+        float mono;
+    } cases[] = {
+        {kRed, 0.0f, 0.33203125f},
+        {kWhite, 10.0f, 1.02942717f},
+    };
+    for (const auto& c : cases) {
+        auto map = NewTintora();
+        map->ParamBlock()->SetValue(PB_SOURCE_COLOR, 0, c.source);
+        map->ParamBlock()->SetValue(PB_G_OFFSET, 0, c.greenOffset);
+        Interval valid = WHOLE_INTERVAL;
+        map->Update(0, valid);
+        LoggingContext sc;
+        EXPECT_EQ(map->EvaluateMono(sc), c.mono) << c.greenOffset;
+    }
 }
 
 TEST(Evaluate, PerturbationComesFromSourceOnly) {
