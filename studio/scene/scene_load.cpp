@@ -307,6 +307,33 @@ private:
         return !wanted || wanted->SuperClassCode() == TEXMAP_CLASS_ID;
     }
 
+    static const char* TypeName(int type) {
+        switch (type) {
+        case TYPE_FLOAT: return "a float";
+        case TYPE_INT: return "an int";
+        case TYPE_RGBA: return "a colour";
+        case TYPE_BOOL: return "a bool";
+        default: return "of an unknown type";
+        }
+    }
+
+    // A parameter block from the file must have the layout of the one the
+    // object made for itself: the object reads its parameters by index and
+    // type, unchecked. Answers what differs, or nothing.
+    static std::string LayoutMismatch(ReferenceTarget* made, ReferenceTarget* wanted) {
+        auto* own = dynamic_cast<IParamBlock*>(made);
+        auto* loaded = dynamic_cast<IParamBlock*>(wanted);
+        if (!own || !loaded) return {};
+        if (loaded->NumParams() != own->NumParams())
+            return "holds " + std::to_string(loaded->NumParams()) + " parameters where its class has " +
+                   std::to_string(own->NumParams());
+        for (int p = 0; p < own->NumParams(); ++p)
+            if (loaded->GetParameterType(p) != own->GetParameterType(p))
+                return "has parameter " + std::to_string(p) + " as " + TypeName(loaded->GetParameterType(p)) +
+                       " where its class has " + TypeName(own->GetParameterType(p));
+        return {};
+    }
+
     bool Wire(std::size_t i) {
         ReferenceTarget& object = *records[i].object;
         const std::vector<std::int32_t>& refs = records[i].refs;
@@ -320,7 +347,13 @@ private:
             ReferenceTarget* made = object.GetReference(j);
             ReferenceTarget* wanted = target ? target->object : nullptr;
             if (made && !wanted) continue;  // keeps its own over none or an unknown object
-            if (made != wanted && Fits(made, wanted)) object.ReplaceReference(j, wanted);
+            if (made != wanted && Fits(made, wanted)) {
+                const std::string mismatch = LayoutMismatch(made, wanted);
+                if (!mismatch.empty())
+                    return Fail(Describe(i) + ": its reference " + std::to_string(j) + ", " +
+                                Describe(std::size_t(refs[std::size_t(j)])) + ", " + mismatch);
+                object.ReplaceReference(j, wanted);
+            }
             if (object.GetReference(j) != wanted)
                 return Fail(Describe(i) + " does not accept " + Describe(std::size_t(refs[std::size_t(j)])) +
                             " as its reference " + std::to_string(j));

@@ -124,3 +124,36 @@ TEST_F(TintoraScenes, CloneIsIndependentEvaluatesEqualAndKeepsSharing) {
 }
 
 }  // namespace
+
+// A Tintora whose parameter block in the file has another layout than the
+// class's would read its values by the wrong index or type: it is refused
+// with the file, the object and where it stands.
+TEST_F(TintoraScenes, ParameterBlockOfAnotherLayoutIsRefused) {
+    Texmap* model = NewTintora();
+    std::vector<ParamBlockDescID> retyped;
+    for (int i = 0; i < Block(*model).NumParams(); ++i)
+        retyped.push_back({Block(*model).GetParameterType(i), nullptr, 1, DWORD(i)});
+    model->DeleteThis();
+    std::vector<ParamBlockDescID> fewer(retyped.begin(), retyped.end() - 1);
+    retyped[PB_SAT_GAIN].type = TYPE_INT;
+    const struct {
+        std::vector<ParamBlockDescID> layout;
+        const char* why;
+    } cases[] = {
+        {fewer, "holds 20 parameters where its class has 21"},
+        {retyped, "has parameter 5 as an int where its class has a float"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Scene scene;
+        Texmap* tint = NewTintora();
+        tint->ReplaceReference(0, CreateParameterBlock(c.layout.data(), int(c.layout.size()), 1));
+        scene.AddRoot(tint);
+        const SceneLoadResult loaded =
+            Scene::LoadFromMemory(SceneBytes(scene), "odd.tnts", StudioClasses(*modules));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.error.rfind("odd.tnts: object ", 0), 0u) << loaded.error;
+        EXPECT_NE(loaded.error.find("(Tintora) at byte "), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.why), std::string::npos) << loaded.error;
+    }
+}
