@@ -7,7 +7,7 @@ const ClassRegistry& FuzzClasses() {
     static const ClassRegistry classes = [] {
         ClassRegistry registry;
         RegisterStandardTextures(registry);
-        registry.Add(&TintoraClassDesc);
+        registry.Add(&tintoraClassDesc);
         return registry;
     }();
     return classes;

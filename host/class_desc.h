@@ -11,7 +11,6 @@ HOST_API extern const char* const TEXMAP_CAT_COLMOD;
 
 class ClassDesc {
 public:
-    virtual ~ClassDesc() = default;
     /// 1: users may create objects of this class.
     virtual int PublicFlag() = 0;
     /// A new object, or null; `loading` is non-zero when a file will fill it.
@@ -29,6 +28,7 @@ public:
     virtual int NumActionTables() { return 0; }
     virtual int GetActionTable(int) { return 0; }
     virtual int GetActionCallback(int) { return 0; }
+    virtual ~ClassDesc() = default;
 };
 
 /// The module entry point, called like the operating system calls a DLL's:

@@ -26,7 +26,6 @@ constexpr RefResult REF_STOP = 3;
 /// Anything the host can animate, list and name.
 class HOST_API Animatable {
 public:
-    virtual ~Animatable();
     virtual void FillClassName(CStr& name) { name = ""; }
     virtual Class_ID ClassID() { return Class_ID(); }
     virtual SClass_ID SuperClassCode() { return 0; }
@@ -35,6 +34,7 @@ public:
     virtual Animatable* GetSubAnim(int) { return nullptr; }
     virtual CStr SubAnimName(int) { return CStr(); }
     virtual int SubAnimToRef(int) { return -1; }
+    virtual ~Animatable();
 };
 
 /// An object that holds references.
@@ -43,17 +43,17 @@ public:
     ReferenceMaker() = default;
     ReferenceMaker(const ReferenceMaker&) = delete;
     ReferenceMaker& operator=(const ReferenceMaker&) = delete;
-    /// Drops every reference this maker still holds.
-    ~ReferenceMaker() override;
 
+    virtual IOResult Save(ISave*) { return IO_OK; }
+    virtual IOResult Load(ILoad*) { return IO_OK; }
     virtual int NumRefs() { return 0; }
     virtual RefTargetHandle GetReference(int) { return nullptr; }
     /// Stores `target` as reference i; called by the reference system only.
     virtual void SetReference(int, RefTargetHandle) {}
     virtual RefResult OnReferenceMessage(Interval changeInterval, RefTargetHandle sender,
                                          PartID& part, RefMessage message) = 0;
-    virtual IOResult Save(ISave*) { return IO_OK; }
-    virtual IOResult Load(ILoad*) { return IO_OK; }
+    /// Drops every reference this maker still holds.
+    ~ReferenceMaker() override;
 
     /// Makes `target` reference i: calls SetReference(i, target), registers
     /// this maker as a dependent of `target` and drops the old target. A
@@ -79,10 +79,10 @@ private:
 class HOST_API ReferenceTarget : public ReferenceMaker {
 public:
     ReferenceTarget() = default;
-    /// Clears every reference that still points at this target.
-    ~ReferenceTarget() override;
 
     virtual ReferenceTarget* Clone(RemapDir&) { return nullptr; }
+    /// Clears every reference that still points at this target.
+    ~ReferenceTarget() override;
 
     /// Sends `message` to every dependent. When `propagate` is non-zero, a
     /// dependent that answers 1 passes it on to its own dependents; an answer

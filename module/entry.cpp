@@ -22,7 +22,7 @@ TINTORA_EXPORT const char* LibDescription() { return "Tintora by Varlen"; }
 TINTORA_EXPORT int LibNumberClasses() { return 1; }
 
 TINTORA_EXPORT ClassDesc* LibClassDesc(int index) {
-    return index == 0 ? &TintoraClassDesc : nullptr;
+    return index == 0 ? &tintoraClassDesc : nullptr;
 }
 
 TINTORA_EXPORT ULONG LibVersion() { return 100; }

@@ -5,17 +5,17 @@
 #include "texture/tintora_class.h"
 #include "texture/tintora_map.h"
 
-TintoraClassDescriptor TintoraClassDesc;
+TintoraClassDesc tintoraClassDesc;
 
-int TintoraClassDescriptor::PublicFlag() { return 1; }
+int TintoraClassDesc::PublicFlag() { return 1; }
 
 // Every new texture starts from the defaults, whatever the host is about to do
 // with it, so the flag is not needed.
-ReferenceTarget* TintoraClassDescriptor::CreateTexture(int) {
+ReferenceTarget* TintoraClassDesc::CreateTexture(int) {
     return new (std::nothrow) TintoraMap();
 }
 
-const char* TintoraClassDescriptor::ClassNameText() { return TINTORA_CLASS_NAME; }
-SClass_ID TintoraClassDescriptor::SuperClassCode() { return TEXMAP_CLASS_ID; }
-Class_ID TintoraClassDescriptor::DescClassID() { return TINTORA_CLASS_ID; }
-const char* TintoraClassDescriptor::CategoryText() { return TEXMAP_CAT_COLMOD; }
+const char* TintoraClassDesc::ClassNameText() { return TINTORA_CLASS_NAME; }
+SClass_ID TintoraClassDesc::SuperClassCode() { return TEXMAP_CLASS_ID; }
+Class_ID TintoraClassDesc::DescClassID() { return TINTORA_CLASS_ID; }
+const char* TintoraClassDesc::CategoryText() { return TEXMAP_CAT_COLMOD; }

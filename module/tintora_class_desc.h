@@ -3,7 +3,7 @@
 #include "host/class_desc.h"
 
 /// Describes the Tintora texture class to the host and creates its objects.
-class TintoraClassDescriptor : public ClassDesc {
+class TintoraClassDesc : public ClassDesc {
 public:
     int PublicFlag() override;
     ReferenceTarget* CreateTexture(int loading) override;
@@ -13,4 +13,5 @@ public:
     const char* CategoryText() override;
 };
 
-extern TintoraClassDescriptor TintoraClassDesc;
+/// The module's one descriptor, handed out by LibClassDesc(0).
+extern TintoraClassDesc tintoraClassDesc;

@@ -40,7 +40,7 @@ const ClassRegistry& Classes() {
     static const ClassRegistry classes = [] {
         ClassRegistry registry;
         RegisterStandardTextures(registry);
-        registry.Add(&TintoraClassDesc);
+        registry.Add(&tintoraClassDesc);
         return registry;
     }();
     return classes;
