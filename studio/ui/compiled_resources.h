@@ -22,6 +22,9 @@ namespace studio {
 /// A decoded dialog template; owns the texts and controls it points to.
 class DecodedDialog {
 public:
+    DecodedDialog() = default;
+    DecodedDialog(const DecodedDialog&) = delete;  // the template points into this object
+    DecodedDialog& operator=(const DecodedDialog&) = delete;
     const ResourceDialog& Template() const { return dialog; }
 
 private:
