@@ -214,6 +214,7 @@ TEST_F(WindowsEditor, TemplatesReadFromTheModuleAreTheLinuxBuilds) {
 TEST_F(WindowsEditor, BothBitmapsAreTheLinuxBuildsByteForByte) {
     // The about rollup's images, found as a front end finds them: through
     // the instance of the window that shows them.
+    ASSERT_EQ(host.Rollups().size(), 2u);
     std::vector<int> shown;
     for (const HWND handle : studio::Windows().Find(host.Rollups()[0].window)->children) {
         const studio::Window& w = *studio::Windows().Find(handle);
