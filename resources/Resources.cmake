@@ -4,6 +4,7 @@
 include_guard(GLOBAL)
 
 set(TINTORA_RESOURCES_DIR ${CMAKE_CURRENT_LIST_DIR})
+cmake_path(GET TINTORA_RESOURCES_DIR PARENT_PATH TINTORA_SOURCE_ROOT)
 
 # The parser and writer, a library of their own so that tests can call them.
 add_library(tintora_rcgen_lib STATIC
@@ -11,7 +12,7 @@ add_library(tintora_rcgen_lib STATIC
   ${TINTORA_RESOURCES_DIR}/rcgen/rc_parser.cpp
   ${TINTORA_RESOURCES_DIR}/rcgen/rc_symbols.cpp
   ${TINTORA_RESOURCES_DIR}/rcgen/rc_tokens.cpp)
-target_include_directories(tintora_rcgen_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(tintora_rcgen_lib PUBLIC ${TINTORA_SOURCE_ROOT})
 tintora_warnings(tintora_rcgen_lib)
 
 add_executable(tintora_rcgen ${TINTORA_RESOURCES_DIR}/rcgen/main.cpp)
