@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "studio/core/file_lock.h"
 #include "studio/core/file_replacement.h"
 
 namespace {
@@ -183,6 +184,13 @@ TEST_F(FileReplacementTest, ATemporarySwappedMeanwhileIsNotPutInPlace) {
     EXPECT_NE(file.Error().find("was replaced meanwhile"), std::string::npos) << file.Error();
     EXPECT_EQ(Get(target), "old");
     EXPECT_EQ(Get(victim), "precious");
+}
+
+TEST_F(FileReplacementTest, NoFileIsNothingToLock) {
+    const studio::FileLock lock(Path("missing.tnts"));
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(lock.Error(), "");
+    EXPECT_FALSE(fs::exists(Path("missing.tnts")));
 }
 
 }  // namespace
