@@ -30,8 +30,6 @@ public:
     /// Why the temporary could not be made or the file not replaced, naming
     /// the path; empty otherwise.
     const std::string& Error() const { return error; }
-    /// The file that will be replaced: `path` with symbolic links followed.
-    const std::string& Target() const { return target; }
     /// The temporary, for writers that open files by name. It exists and is
     /// empty; a writer opening it by name must not create it afresh.
     const std::string& TemporaryPath() const { return temporary; }
@@ -52,7 +50,8 @@ private:
     bool Fail(const std::string& why);
 
     std::string named;  // the path as given, for messages
-    std::string target, temporary, error;
+    std::string target;  // the path with symbolic links followed: the file replaced
+    std::string temporary, error;
     int descriptor = -1;
     bool keepMode = false;
     unsigned mode = 0;

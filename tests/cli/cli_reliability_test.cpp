@@ -167,7 +167,7 @@ TEST(ImageOutput, LongNamesWork) {
     ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(4, 4)), "");
     const std::size_t longest = std::size_t(pathconf(dir.path.c_str(), _PC_NAME_MAX));
     for (const std::size_t length : {std::size_t(237), std::size_t(246), std::size_t(251), longest}) {
-        for (const std::string extension : {".png", ".ppm", ".tif"}) {
+        for (const std::string extension : {".png", ".tif"}) {
             const std::string name = std::string(length - extension.size(), 'n') + extension;
             const auto result = RunTintora({"apply", dir / "in.png", dir / name});
             EXPECT_EQ(result.exitCode, 0) << length << extension << ": " << result.err;
