@@ -1,6 +1,7 @@
 // tintora-studio [SCENE]: the material editor window for Tintora textures.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "studio/core/exit_signals.h"
+#include "studio/core/file_replacement.h"
 #include "studio/qt/main_window.h"
 
 namespace {
@@ -35,8 +38,16 @@ int WriteScreenshot(studio::qt::MainWindow& window, const QString& file) {
     QEventLoop loop;
     QObject::connect(&window, &studio::qt::MainWindow::PreviewShown, &loop, &QEventLoop::quit);
     if (window.Preview().RenderedCount() == 0) loop.exec();
-    if (!window.grab().save(file, "PNG")) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!window.grab().save(&buffer, "PNG")) {
         Fail("cannot write " + file.toStdString());
+        return 1;
+    }
+    if (const std::string problem = studio::ReplaceFileContents(file.toStdString(), png.constData(), std::size_t(png.size()));
+        !problem.empty()) {
+        Fail(problem);
         return 1;
     }
     return 0;
@@ -45,6 +56,7 @@ int WriteScreenshot(studio::qt::MainWindow& window, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    studio::InstallExitSignalHandlers();
     // A screenshot needs no display.
     if (WantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -27,6 +27,7 @@ void Run(const GlobalOptions& global, const NewOptions& options) {
     Texmap& tintora = session.NewTintora();
     for (const Setting& setting : settings) ApplySetting(tintora, setting, 0);
     for (const MapAssignment& map : maps) ApplyMap(tintora, map);
+    session.LockScene(options.file);  // an edit of the file under way ends first
     session.SaveScene(options.file);
     std::cout << "wrote " << options.file << '\n';
 }

@@ -41,6 +41,9 @@ void Run(const GlobalOptions& global, const SetOptions& options) {
                 throw UsageError(ParamKey(setting.param) + " cannot be animated; set it without --frame");
 
     Session session(PluginFolder(global.plugins));
+    // Held from reading the scene to writing it back: edits made at once
+    // by other programs take turns, and none is lost.
+    session.LockScene(options.file);
     Texmap& tintora = session.OpenScene(options.file);
     {
         std::optional<AutoKeyOn> autoKey;

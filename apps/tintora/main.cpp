@@ -6,6 +6,7 @@
 #include "apps/tintora/command_line_check.h"
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
+#include "studio/core/exit_signals.h"
 
 namespace tintora_cli {
 
@@ -75,4 +76,7 @@ int Run(int argc, char** argv) {
 
 }  // namespace tintora_cli
 
-int main(int argc, char** argv) { return tintora_cli::Run(argc, argv); }
+int main(int argc, char** argv) {
+    studio::InstallExitSignalHandlers();
+    return tintora_cli::Run(argc, argv);
+}

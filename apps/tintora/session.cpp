@@ -47,6 +47,11 @@ Texmap& Session::NewTintora() {
     return *texture;
 }
 
+void Session::LockScene(const std::string& path) {
+    lock = std::make_unique<studio::FileLock>(path);
+    if (!lock->Error().empty()) throw WorkError(lock->Error());
+}
+
 Texmap& Session::OpenScene(const std::string& path) {
     if (!fs::exists(path)) throw WorkError(path + ": no such scene file");
     SceneLoadResult loaded = Scene::Load(path, modules);

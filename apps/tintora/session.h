@@ -9,6 +9,7 @@
 
 #include "apps/tintora/map_spec.h"
 #include "apps/tintora/values.h"
+#include "studio/core/file_lock.h"
 #include "studio/core/module_loader.h"
 #include "studio/scene/scene.h"
 
@@ -32,6 +33,10 @@ public:
 
     /// A new scene holding one new Tintora texture.
     Texmap& NewTintora();
+    /// Holds the advisory lock on the scene file `path` until the session
+    /// ends, so that a read-modify-write of it by another program waits for
+    /// this one's. A WorkError when the file exists but cannot be locked.
+    void LockScene(const std::string& path);
     /// Loads `path` and answers its Tintora texture (the first root that is
     /// one); load warnings go to standard error. A WorkError when the file is
     /// missing, damaged or holds no Tintora.
@@ -41,6 +46,7 @@ public:
     Texmap& Tintora() const { return *tintora; }
 
 private:
+    std::unique_ptr<studio::FileLock> lock;  // let go last, once the scene is written
     studio::ModuleRegistry modules;  // outlives the scene: its objects run module code
     std::unique_ptr<Scene> scene;
     ClassDesc* tintoraClass = nullptr;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <system_error>
 
+#include "studio/core/file_replacement.h"
 #include "studio/core/stream_values.h"
 
 namespace studio {
@@ -64,28 +64,8 @@ IOResult FileSave::Commit() {
                 std::to_string(OpenChunks()) + " chunk(s) left open)";
         return IO_ERROR;
     }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(Data().data()), std::streamsize(Data().size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = temporary + ": could not be written";
-            return IO_ERROR;
-        }
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, path, failure);
-    if (failure) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = path + ": could not be replaced (" + failure.message() + ")";
-        return IO_ERROR;
-    }
-    error.clear();
-    return IO_OK;
+    error = ReplaceFileContents(path, Data().data(), Data().size());
+    return error.empty() ? IO_OK : IO_ERROR;
 }
 
 // ---- reading ----

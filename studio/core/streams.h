@@ -45,9 +45,9 @@ private:
     bool failed = false;
 };
 
-/// Writes a file: the bytes gather in memory and Commit writes them to a
-/// temporary file beside the target and renames it over the target, so a
-/// failed save leaves the file that was there untouched.
+/// Writes a file: the bytes gather in memory and Commit puts them in place
+/// through a FileReplacement, so a failed save leaves the file that was
+/// there untouched.
 class FileSave : public MemorySave {
 public:
     explicit FileSave(std::string path);

@@ -1,5 +1,6 @@
 #include "studio/qt/studio_session.h"
 
+#include "studio/core/file_lock.h"
 #include "studio/core/undo_stack.h"
 #include "studio/textures/standard_classes.h"
 
@@ -61,6 +62,9 @@ std::string StudioSession::OpenScene(const std::string& file) {
 
 std::string StudioSession::SaveScene(const std::string& file) {
     if (!scene) return "There is no scene to save";
+    // A command-line edit of the file under way ends first.
+    const FileLock lock(file);
+    if (!lock.Error().empty()) return lock.Error();
     std::string problem = scene->Save(file);
     if (!problem.empty()) return problem;
     path = file;

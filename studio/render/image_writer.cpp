@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
-#include <system_error>
-#include <unistd.h>
+#include <limits>
 
+#include "studio/core/file_replacement.h"
 #include "studio/render/native_writers.h"
 #include "studio/render/oiio_codec.h"
 
@@ -28,36 +28,35 @@ PixelDepth DepthForExtension(const std::string& extension) {
     return PixelDepth::UInt8;
 }
 
-// A name beside the target that keeps its extension, so the format writer
-// chosen for the target accepts it.
-fs::path TemporaryPathFor(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const std::string tag = ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fs::path temp = target;
-    std::string name = ".";
-    name += target.stem().string();
-    name += tag;
-    name += target.extension().string();
-    temp.replace_filename(name);
-    return temp;
+// The largest width and height of formats whose writers cannot hold more
+// (their size fields are 16 bits, or the library refuses more): refused
+// before anything is written, since some of those libraries end the process
+// rather than report it.
+int LargestSide(const std::string& extension) {
+    if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe") return 65500;
+    if (extension == ".webp") return 16383;
+    if (extension == ".gif" || extension == ".tga") return 65535;
+    return std::numeric_limits<int>::max();
 }
 
 // 8-bit PNG and PPM files are written here; everything else by OpenImageIO.
-std::unique_ptr<ImageFileWriter> OpenFormat(const std::string& path, const std::string& temp,
+std::unique_ptr<ImageFileWriter> OpenFormat(const std::string& path, const studio::FileReplacement& file,
                                             const ImageFileSettings& settings, std::string& error) {
     const std::string extension = Extension(path);
-    if (settings.depth == PixelDepth::UInt8 && extension == ".png") return OpenPngWriter(temp, settings, error);
-    if (settings.depth == PixelDepth::UInt8 && extension == ".ppm") return OpenPpmWriter(temp, settings, error);
+    if (settings.depth == PixelDepth::UInt8 && extension == ".png")
+        return OpenPngWriter(file.Descriptor(), settings, error);
+    if (settings.depth == PixelDepth::UInt8 && extension == ".ppm")
+        return OpenPpmWriter(file.Descriptor(), settings, error);
     const OiioCodec* oiio = LoadOiioCodec(error);
-    return oiio ? oiio->openWriter(path, temp, settings, error) : nullptr;
+    return oiio ? oiio->openWriter(path, file.TemporaryPath(), file.Descriptor(), settings, error) : nullptr;
 }
 
 }  // namespace
 
 struct ImageBandWriter::State {
+    std::unique_ptr<studio::FileReplacement> file;
     std::unique_ptr<ImageFileWriter> format;
     std::string path;
-    fs::path target, temp;
     int height = 0;
     int nextRow = 0;  // the first row not yet written
     std::uint64_t id = NewWriterId();
@@ -70,8 +69,7 @@ struct ImageBandWriter::State {
     std::string Fail(std::string error) {
         if (error.empty()) error = "could not write the pixels";
         format.reset();  // closes the file, if open
-        std::error_code ec;
-        if (!temp.empty()) fs::remove(temp, ec);
+        file.reset();    // removes the temporary
         return path + ": " + error;
     }
 };
@@ -86,17 +84,25 @@ std::string ImageBandWriter::Open(const std::string& path, int width, int height
     State& s = *state;
     s.path = path;
     if (width <= 0 || height <= 0) return path + ": nothing to write (the image is empty)";
+    const int largest = LargestSide(Extension(path));
+    if (width > largest || height > largest)
+        return path + ": " + std::to_string(width) + "x" + std::to_string(height) + " is too large for this format (at most " +
+               std::to_string(largest) + " pixels a side)";
     ImageFileSettings settings;
     settings.width = width;
     settings.height = height;
     settings.depth = depth == PixelDepth::Auto ? DepthForExtension(Extension(path)) : depth;
     settings.alpha = alpha;
-    s.target = fs::path(path);
-    s.temp = TemporaryPathFor(s.target);
     s.height = height;
     s.nextRow = 0;
+    s.file = std::make_unique<studio::FileReplacement>(path);
+    if (!s.file->Ready()) {
+        const std::string why = s.file->Error();  // names the path already
+        s.file.reset();
+        return why;
+    }
     std::string error;
-    s.format = OpenFormat(path, s.temp.string(), settings, error);
+    s.format = OpenFormat(path, *s.file, settings, error);
     if (!s.format) return s.Fail(error);
     return {};
 }
@@ -148,8 +154,8 @@ std::string ImageBandWriter::Finish() {
     const std::string why = closed ? std::string() : s.format->Error();
     s.format.reset();
     if (!closed) return s.Fail(why);
-    std::error_code ec;
-    fs::rename(s.temp, s.target, ec);
-    if (ec) return s.Fail("cannot replace the file: " + ec.message());
-    return {};
+    const bool replaced = s.file->Commit();
+    const std::string problem = s.file->Error();  // names the path already
+    s.file.reset();
+    return replaced ? std::string() : problem;
 }

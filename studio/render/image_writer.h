@@ -11,8 +11,10 @@
 
 /// Writes rows of float RGBA pixels to an image file in the format its
 /// extension names: 8-bit PNG and PPM by the studio itself, anything else
-/// through OpenImageIO. The rows go to a temporary file beside the target,
-/// renamed over it by Finish; a writer dropped before Finish removes it.
+/// through OpenImageIO. The rows go to the temporary of a
+/// studio::FileReplacement, put in the target's place by Finish; a writer
+/// dropped before Finish removes it. Sizes a format cannot hold are refused
+/// by Open.
 class ImageBandWriter {
 public:
     ImageBandWriter();

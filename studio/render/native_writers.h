@@ -8,11 +8,10 @@
 
 #include "studio/render/image_file_writer.h"
 
-/// Starts `temp` as an 8-bit binary PPM (RGB; alpha is not kept). Null with
-/// `error` when the file cannot be made.
-std::unique_ptr<ImageFileWriter> OpenPpmWriter(const std::string& temp, const ImageFileSettings& settings,
-                                               std::string& error);
+/// Starts an 8-bit binary PPM (RGB; alpha is not kept) in the empty file
+/// open as `descriptor`, which stays open for its owner. Null with `error`
+/// when the file cannot be started.
+std::unique_ptr<ImageFileWriter> OpenPpmWriter(int descriptor, const ImageFileSettings& settings, std::string& error);
 
-/// Starts `temp` as an 8-bit RGB or RGBA PNG file.
-std::unique_ptr<ImageFileWriter> OpenPngWriter(const std::string& temp, const ImageFileSettings& settings,
-                                               std::string& error);
+/// Starts an 8-bit RGB or RGBA PNG file, as OpenPpmWriter does.
+std::unique_ptr<ImageFileWriter> OpenPngWriter(int descriptor, const ImageFileSettings& settings, std::string& error);

@@ -14,10 +14,12 @@
 struct OiioCodec {
     /// See OpenImageReader; checks only that the image is two-dimensional.
     std::unique_ptr<ImageRowReader> (*openReader)(const std::string& path, std::string& error);
-    /// A writer of the format `target`'s extension names, writing to `temp`.
-    /// Null with `error` (not naming the path) when there is none or the
-    /// file cannot be started.
-    std::unique_ptr<ImageFileWriter> (*openWriter)(const std::string& target, const std::string& temp,
+    /// A writer of the format `target`'s extension names, writing to the
+    /// empty temporary `temp`, open as `descriptor` (which stays open): through
+    /// the descriptor where the format allows, else by name. Null with
+    /// `error` (not naming the path) when there is none or the file cannot
+    /// be started.
+    std::unique_ptr<ImageFileWriter> (*openWriter)(const std::string& target, const std::string& temp, int descriptor,
                                                    const ImageFileSettings& settings, std::string& error);
 };
 

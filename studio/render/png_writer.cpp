@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "studio/render/descriptor_stream.h"
 #include "studio/render/native_writers.h"
 #include "studio/render/png_filters.h"
 #include "studio/render/sample_conversion.h"
@@ -49,8 +50,8 @@ public:
         if (file) std::fclose(file);
     }
 
-    bool Start(const std::string& temp) {
-        file = std::fopen(temp.c_str(), "wb");
+    bool Start(int descriptor) {
+        file = OpenStream(descriptor);
         if (!file) return Failed(std::strerror(errno));
         static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
         std::uint8_t header[13];
@@ -168,10 +169,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ImageFileWriter> OpenPngWriter(const std::string& temp, const ImageFileSettings& settings,
-                                               std::string& error) {
+std::unique_ptr<ImageFileWriter> OpenPngWriter(int descriptor, const ImageFileSettings& settings, std::string& error) {
     auto writer = std::make_unique<PngFileWriter>(settings);
-    if (!writer->Start(temp)) {
+    if (!writer->Start(descriptor)) {
         error = writer->Error();
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "studio/render/descriptor_stream.h"
 #include "studio/render/native_writers.h"
 #include "studio/render/sample_conversion.h"
 
@@ -16,8 +17,8 @@ public:
     ~PpmFileWriter() override {
         if (file) std::fclose(file);
     }
-    bool Start(const std::string& temp, int height) {
-        file = std::fopen(temp.c_str(), "wb");
+    bool Start(int descriptor, int height) {
+        file = OpenStream(descriptor);
         return file && std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
     }
 
@@ -48,10 +49,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ImageFileWriter> OpenPpmWriter(const std::string& temp, const ImageFileSettings& settings,
-                                               std::string& error) {
+std::unique_ptr<ImageFileWriter> OpenPpmWriter(int descriptor, const ImageFileSettings& settings, std::string& error) {
     auto writer = std::make_unique<PpmFileWriter>(settings.width);
-    if (!writer->Start(temp, settings.height)) {
+    if (!writer->Start(descriptor, settings.height)) {
         error = std::strerror(errno);
         return nullptr;
     }

@@ -1,8 +1,11 @@
 #include "studio/render/streamed_image.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
 
 #include "studio/render/image_reader.h"
 
@@ -41,7 +44,23 @@ void StreamedImageTex::SetBands(int rows, int slots) {
     for (int i = 0; i < slotCount; ++i) slotBand[std::size_t(i)].store(-1, std::memory_order_relaxed);
 }
 
+namespace {
+
+// A slow image source on demand, for tests of what happens while a long job
+// runs (a signal arriving, a second program at work): every band waits
+// TINTORA_TEST_SOURCE_DELAY_MS milliseconds before it is read.
+void WaitAsAskedForTests() {
+    static const long delay = [] {
+        const char* text = std::getenv("TINTORA_TEST_SOURCE_DELAY_MS");
+        return text ? std::strtol(text, nullptr, 10) : 0L;
+    }();
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+}
+
+}  // namespace
+
 std::string StreamedImageTex::LoadRows(int first, int end) {
+    WaitAsAskedForTests();
     if (!reader->input || first < 0 || end > height || end - first > bandRows || first % bandRows)
         return path + ": rows " + std::to_string(first) + ".." + std::to_string(end) + " cannot be read";
     if (first < nextRow) {

@@ -50,8 +50,12 @@ std::vector<std::string> RunResult::ErrLines() const {
 }
 
 RunResult RunTintora(const std::vector<std::string>& args, const EnvChanges& envChanges) {
-    TempFolder capture;
-    const std::string outPath = capture / "out", errPath = capture / "err";
+    return RunningTintora(args, envChanges).Finish();
+}
+
+RunningTintora::RunningTintora(const std::vector<std::string>& args, const EnvChanges& envChanges)
+    : capture(std::make_unique<TempFolder>()) {
+    const std::string outPath = *capture / "out", errPath = *capture / "err";
     std::vector<std::string> argStrings{TINTORA_PROGRAM};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -67,17 +71,26 @@ RunResult RunTintora(const std::vector<std::string>& args, const EnvChanges& env
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TINTORA_PROGRAM, &files, nullptr, argv.data(), envp.data());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, TINTORA_PROGRAM, &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) throw std::runtime_error("cannot start " TINTORA_PROGRAM);
+    pid = child;
+}
+
+RunningTintora::~RunningTintora() {
+    if (pid > 0) Finish();
+}
+
+RunResult RunningTintora::Finish() {
     int status = 0;
     waitpid(pid, &status, 0);
-
+    pid = -1;
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.out = ReadAll(*capture / "out");
+    result.err = ReadAll(*capture / "err");
     return result;
 }
 

@@ -1,0 +1,68 @@
+#include "studio/core/exit_signals.h"
+
+#if !defined(_WIN32)
+
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "studio/core/file_replacement.h"
+
+namespace studio {
+
+namespace {
+
+int wakeUp[2] = {-1, -1};  // the handler writes the signal's number, the cleaner reads it
+
+extern "C" void OnExitSignal(int signal) {
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const auto ignored = write(wakeUp[1], &number, 1);
+    errno = saved;
+}
+
+void CleanThenExit() {
+    unsigned char number = 0;
+    ssize_t got = 0;
+    do got = read(wakeUp[0], &number, 1);
+    while (got < 0 && errno == EINTR);
+    if (got != 1) return;
+    RemoveTemporariesBeforeExit();
+    _exit(128 + number);
+}
+
+}  // namespace
+
+void InstallExitSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (pipe2(wakeUp, O_CLOEXEC) != 0) return;
+        std::thread(CleanThenExit).detach();
+        struct sigaction action {};
+        action.sa_handler = OnExitSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            // A signal ignored from the start (nohup) stays ignored.
+            struct sigaction before {};
+            if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+            sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
+}  // namespace studio
+
+#else
+
+namespace studio {
+
+void InstallExitSignalHandlers() {}
+
+}  // namespace studio
+
+#endif
