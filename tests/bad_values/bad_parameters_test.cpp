@@ -16,9 +16,9 @@
 #include "studio/scene/scene.h"
 #include "studio/textures/standard_class_ids.h"
 #include "studio/textures/standard_classes.h"
+#include "tests/support/temp_dir.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
