@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ void Check(bool condition, const char* what) {
 }
 
 const std::string& InputPath() {
-    static const std::string path = "/tmp/tintora-fuzz-png-" + std::to_string(getpid()) + ".png";
+    // In the system's temporary folder (TMPDIR when set), one file per process.
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("tintora-fuzz-png-" + std::to_string(getpid()) + ".png")).string();
     return path;
 }
 

@@ -13,6 +13,7 @@
 #include "studio/scene/scene.h"
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/standard_classes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,15 +22,11 @@ namespace fs = std::filesystem;
 class BadFiles : public testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(testing::TempDir()) /
-                 (std::string("bad_files_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
         fs::create_directories(folder / "a folder.png");
         std::ofstream(folder / "empty.png").flush();
         std::ofstream(folder / "empty.tnts").flush();
         std::ofstream(folder / "text.tnts") << "not a scene at all\n";
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string Path(const std::string& name) const { return (folder / name).string(); }
 
@@ -41,7 +38,8 @@ protected:
         return Path(name);
     }
 
-    fs::path folder;
+    test_support::TempDir temp;
+    const fs::path& folder = temp.path;
 };
 
 TEST_F(BadFiles, ImageReaderNamesEachProblem) {

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "bad_values.h"
@@ -15,13 +16,13 @@
 #include "studio/scene/scene.h"
 #include "studio/textures/standard_class_ids.h"
 #include "studio/textures/standard_classes.h"
+#include "tests/support/temp_dir.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
 
 namespace {
 
 using namespace bad_values;
-namespace fs = std::filesystem;
 
 class Sample : public ShadingContext {
 public:
@@ -99,16 +100,86 @@ std::vector<ColorRGBA> EvaluateTwice(Texmap& map, TimeValue t = 0) {
 
 class BadFloat : public testing::TestWithParam<NamedFloat> {};
 
+// What each parameter alone does to a red source with each bad value, worked
+// out by hand from the steps of the correction. Red packs to hue 0,
+// saturation 255, value 255; its channels enter the output step as 255 and 0,
+// and the default output is ((in - 127) + 127) / 256: 255/256 and 0.
+//  - brightness b: every channel gets b × 2.55 / 256 added (NaN and the
+//    infinities take over; 1e30 % gives 1e28 × 255/256 on every channel);
+//  - contrast k: red (128k + 127) / 256, green and blue (127 - 127k) / 256
+//    (1e30 % gives k = 1e28: red 5e27);
+//  - hue: NaN and the infinities turn the hue to 0, and a huge turn is a
+//    multiple of 256 steps: red stays red;
+//  - saturation: NaN truncates to 0 (grey: white), +inf and 1e30 cap at 255
+//    (red), -inf and -1e30 are negative (grey: white);
+//  - value: the same, with black for the low side;
+//  - a channel's gain multiplies its level (255 for red, 0 for green and
+//    blue: 0 × ±inf and 0 × NaN are NaN, 0 × 1e28 is 0); its offset adds.
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float k255 = 255.0f / 256.0f;
+constexpr ColorRGBA kRed{k255, 0, 0, 1}, kWhite{k255, k255, k255, 1}, kBlack{0, 0, 0, 1};
+constexpr ColorRGBA Grey(float x) { return {x, x, x, 1}; }
+
+struct AloneCase {
+    int param;
+    ColorRGBA byValue[std::size(kFloats)];  // in the order of kFloats: nan, inf, -inf, 1e30, -1e30
+};
+const AloneCase kAlone[] = {
+    {PB_BRIGHTNESS, {Grey(kNaN), Grey(kInf), Grey(-kInf), Grey(9.9609375e27f), Grey(-9.9609375e27f)}},
+    {PB_CONTRAST,
+     {Grey(kNaN), {kInf, -kInf, -kInf, 1}, {-kInf, kInf, kInf, 1}, {5e27f, -4.9609375e27f, -4.9609375e27f, 1},
+      {-5e27f, 4.9609375e27f, 4.9609375e27f, 1}}},
+    {PB_HUE_OFFSET, {kRed, kRed, kRed, kRed, kRed}},
+    {PB_HUE_GAIN, {kRed, kRed, kRed, kRed, kRed}},
+    {PB_SAT_OFFSET, {kWhite, kRed, kWhite, kRed, kWhite}},
+    {PB_SAT_GAIN, {kWhite, kRed, kWhite, kRed, kWhite}},
+    {PB_VAL_OFFSET, {kBlack, kRed, kBlack, kRed, kBlack}},
+    {PB_VAL_GAIN, {kBlack, kRed, kBlack, kRed, kBlack}},
+    {PB_R_OFFSET, {{kNaN, 0, 0, 1}, {kInf, 0, 0, 1}, {-kInf, 0, 0, 1}, {1e28f, 0, 0, 1}, {-1e28f, 0, 0, 1}}},
+    {PB_R_GAIN,
+     {{kNaN, 0, 0, 1}, {kInf, 0, 0, 1}, {-kInf, 0, 0, 1}, {9.9609375e27f, 0, 0, 1}, {-9.9609375e27f, 0, 0, 1}}},
+    {PB_G_OFFSET, {{k255, kNaN, 0, 1}, {k255, kInf, 0, 1}, {k255, -kInf, 0, 1}, {k255, 1e28f, 0, 1}, {k255, -1e28f, 0, 1}}},
+    {PB_G_GAIN, {{k255, kNaN, 0, 1}, {k255, kNaN, 0, 1}, {k255, kNaN, 0, 1}, kRed, kRed}},
+    {PB_B_OFFSET, {{k255, 0, kNaN, 1}, {k255, 0, kInf, 1}, {k255, 0, -kInf, 1}, {k255, 0, 1e28f, 1}, {k255, 0, -1e28f, 1}}},
+    {PB_B_GAIN, {{k255, 0, kNaN, 1}, {k255, 0, kNaN, 1}, {k255, 0, kNaN, 1}, kRed, kRed}},
+};
+
+/// NaN matches NaN, infinities and small values match exactly, huge values
+/// to a relative 1e-6 (the stored percent is scaled in single precision).
+::testing::AssertionResult Matches(float got, float want) {
+    const bool same = std::isnan(want)   ? std::isnan(got)
+                      : std::fabs(want) < 1e6f || std::isinf(want) ? got == want
+                                                                     : std::fabs(got - want) <= std::fabs(want) * 1e-6f;
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+}
+
+std::size_t ValueIndex(const NamedFloat& value) {
+    for (std::size_t i = 0; i < std::size(kFloats); ++i)
+        if (std::string(kFloats[i].name) == value.name) return i;
+    throw std::logic_error("unknown bad value");
+}
+
 TEST_P(BadFloat, EachTintoraParameterAlone) {
     const float value = GetParam().value;
     TexPtr probe = Create(TINTORA_CLASS_ID);
     ASSERT_NE(probe, nullptr);
-    for (int i : ParamsOfType(Params(*probe), TYPE_FLOAT)) {
-        SCOPED_TRACE(TintoraParams[i].key);
+    const std::vector<int> floats = ParamsOfType(Params(*probe), TYPE_FLOAT);
+    ASSERT_EQ(floats.size(), std::size(kAlone));
+    for (const AloneCase& c : kAlone) {
+        SCOPED_TRACE(TintoraParams[c.param].key);
+        ASSERT_NE(std::ranges::find(floats, c.param), floats.end());
         TexPtr map = Create(TINTORA_CLASS_ID);
-        Params(*map).SetValue(PB_SOURCE_COLOR, 0, Color(1.0f, 0.5f, 0.25f));
-        ASSERT_TRUE(Params(*map).SetValue(i, 0, value));
-        for (const ColorRGBA& c : EvaluateTwice(*map)) EXPECT_EQ(c.a, 1.0f);
+        Params(*map).SetValue(PB_SOURCE_COLOR, 0, Color(1.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(Params(*map).SetValue(c.param, 0, value));
+        const ColorRGBA want = c.byValue[ValueIndex(GetParam())];
+        for (const ColorRGBA& got : EvaluateTwice(*map)) {
+            EXPECT_TRUE(Matches(got.r, want.r)) << "red";
+            EXPECT_TRUE(Matches(got.g, want.g)) << "green";
+            EXPECT_TRUE(Matches(got.b, want.b)) << "blue";
+            EXPECT_EQ(got.a, 1.0f);
+        }
     }
 }
 
@@ -165,7 +236,8 @@ TEST_P(BadFloat, EveryParameterOfTheStandardTextures) {
 // bit, and the loaded texture answers exactly as the saved one did.
 TEST_P(BadFloat, SurvivesASceneFile) {
     const float value = GetParam().value;
-    const fs::path file = fs::path(testing::TempDir()) / (std::string("bad_") + GetParam().name + ".tnts");
+    const test_support::TempDir folder;
+    const std::string file = folder / (std::string("bad_") + GetParam().name + ".tnts");
     std::vector<ColorRGBA> before;
     {
         Scene scene;
@@ -176,9 +248,9 @@ TEST_P(BadFloat, SurvivesASceneFile) {
         for (int i : ParamsOfType(params, TYPE_FLOAT)) params.SetValue(i, 0, value);
         params.SetValue(PB_SOURCE_COLOR, 0, Color(value, 0.25f, -value));
         before = EvaluateTwice(*map);
-        ASSERT_EQ(scene.Save(file.string()), "");
+        ASSERT_EQ(scene.Save(file), "");
     }
-    SceneLoadResult loaded = Scene::Load(file.string(), Classes());
+    SceneLoadResult loaded = Scene::Load(file, Classes());
     ASSERT_TRUE(loaded) << loaded.error;
     Texmap* map = loaded.scene->RootTexmap(0);
     ASSERT_NE(map, nullptr);
@@ -236,9 +308,12 @@ TEST(BadInt, EveryIntegerParameterOfTintora) {
     for (int value : kInts) {
         TexPtr map = Create(TINTORA_CLASS_ID);
         for (int i : all) Params(*map).SetValue(i, 0, value);
-        Params(*map).SetValue(PB_SOURCE_COLOR, 0, Color(0.9f, 0.4f, 0.1f));
+        Params(*map).SetValue(PB_SOURCE_COLOR, 0, Color(230.0f / 255.0f, 102.0f / 255.0f, 26.0f / 255.0f));
         SCOPED_TRACE(value);
-        for (const ColorRGBA& c : EvaluateTwice(*map)) EXPECT_EQ(c.a, 1.0f);
+        // Any value but 0 turns invert and mono on, and any source code but 0
+        // and 1 picks blue: the grey of value 230 enters every channel, and
+        // inverted contrast gives (127 - (230 - 127)) / 256.
+        for (const ColorRGBA& c : EvaluateTwice(*map)) EXPECT_EQ(c, (ColorRGBA{0.09375f, 0.09375f, 0.09375f, 1.0f}));
     }
 }
 

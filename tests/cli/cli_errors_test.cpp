@@ -24,8 +24,15 @@ void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class ExitCodes : public ::testing::TestWithParam<ErrorCase> {};
 
+// "{folder}" in an argument stands for the test's own temporary folder, in
+// which a failed command must leave nothing behind.
 TEST_P(ExitCodes, OneLineNamesWhatWasWrong) {
-    const auto result = RunTintora(GetParam().args);
+    TempFolder folder;
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args)
+        if (arg.starts_with("{folder}/")) arg = folder / arg.substr(9);
+    const auto result = RunTintora(args);
+    EXPECT_TRUE(folder.Files().empty());
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
     EXPECT_EQ(result.out, "");
     const auto lines = result.ErrLines();
@@ -77,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"missing_scene", {"eval", "--scene", "/nonexistent/look.tnts"}, 1, {"/nonexistent/look.tnts"}},
         ErrorCase{"missing_scene_render", {"render", "/nonexistent/look.tnts", "out.png"}, 1, {"/nonexistent/look.tnts"}},
         ErrorCase{"missing_scene_show", {"scene", "show", "/nonexistent/look.tnts"}, 1, {"/nonexistent/look.tnts"}},
-        ErrorCase{"missing_input", {"apply", "/nonexistent/in.png", "/tmp/out.png"}, 1, {"/nonexistent/in.png"}},
+        ErrorCase{"missing_input", {"apply", "/nonexistent/in.png", "{folder}/out.png"}, 1, {"/nonexistent/in.png"}},
         ErrorCase{"missing_map_image", {"eval", "--map", "r_gain=/nonexistent/mask.png"}, 1, {"/nonexistent/mask.png"}},
         ErrorCase{"no_plugin_folder", {"eval", "--plugins", "/nonexistent/plugins"}, 1, {"/nonexistent/plugins"}},
         ErrorCase{"empty_plugin_folder", {"info", "--plugins", "/"}, 1, {"Tintora"}}),

@@ -320,6 +320,38 @@ TEST_F(References, UndoAndRedoOfReplaceRestoreTheTargetsExactly) {
     EXPECT_EQ(maker.GetReference(0), second);
 }
 
+// Clearing is a change like any other: inside a hold it is recorded, and
+// undo gives the maker the very target back, alive and told of it.
+TEST_F(References, UndoOfADeletedReferenceBringsTheTargetBack) {
+    studio::UndoStack& undo = studio::TheUndoStack();
+    Node maker(1);
+    auto* target = new Node(0, &destroyed);
+    maker.ReplaceReference(0, target);
+
+    theHold.Begin();
+    maker.DeleteReference(0);
+    theHold.Accept("Clear");
+    ASSERT_EQ(destroyed, 0) << "the undo step keeps the cleared target";
+    EXPECT_EQ(maker.GetReference(0), nullptr);
+    EXPECT_EQ(undo.UndoNames(), std::vector<std::string>{"Clear"});
+
+    maker.heard.clear();
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(destroyed, 0);
+    EXPECT_EQ(maker.GetReference(0), target);
+    EXPECT_TRUE(IsDependent(*target, &maker));
+    ASSERT_FALSE(maker.heard.empty());
+    EXPECT_EQ(maker.heard.back().message, 80u);
+    EXPECT_EQ(maker.heard.back().sender, target);
+
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(maker.GetReference(0), nullptr);
+    EXPECT_TRUE(target->Dependents().empty());
+    undo.Clear();
+    EXPECT_EQ(destroyed, 1) << "with the history gone, nothing holds the target";
+}
+
 TEST_F(References, CancelledAssignmentOfANewTargetDeletesIt) {
     Node maker(1);
     auto* kept = new Node(0, &destroyed);

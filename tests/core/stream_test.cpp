@@ -7,6 +7,7 @@
 #include "host/mtl_base.h"
 #include "studio/core/stream_values.h"
 #include "studio/core/streams.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -161,9 +162,8 @@ TEST(Streams, FinishWithoutStartMarksTheStreamFailed) {
 }
 
 TEST(Streams, FilesRoundTripAndAFailedSaveKeepsTheOldFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "tintora_core_stream_test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "a.bin").string();
+    const test_support::TempDir dir;
+    const std::string path = dir / "a.bin";
     {
         studio::FileSave out(path);
         out.StartChunk(0x10);
@@ -177,6 +177,7 @@ TEST(Streams, FilesRoundTripAndAFailedSaveKeepsTheOldFile) {
         EXPECT_EQ(unfinished.Commit(), IO_ERROR);
         EXPECT_NE(unfinished.Error().find(path), std::string::npos);
     }
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"a.bin"}) << "the failed save left something behind";
     studio::FileLoad in(path);
     ASSERT_TRUE(in.IsOpen());
     ASSERT_EQ(in.EnterChunk(), IO_OK);
@@ -185,11 +186,10 @@ TEST(Streams, FilesRoundTripAndAFailedSaveKeepsTheOldFile) {
     ASSERT_EQ(in.ReadString(text), IO_OK);
     EXPECT_EQ(text, "file");
 
-    studio::FileLoad missing((dir / "none.bin").string());
+    studio::FileLoad missing(dir / "none.bin");
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_NE(missing.Error().find("none.bin"), std::string::npos);
     EXPECT_EQ(missing.EnterChunk(), IO_END);
-    std::filesystem::remove_all(dir);
 }
 
 // ---- MtlBase ----

@@ -1,15 +1,25 @@
 // The window's own commands: sub-textures, undo and redo, time and Auto
 // Key, scene files, nested textures and the preview.
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QSlider>
 #include <QStatusBar>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 
+#include "studio/textures/standard_class_ids.h"
+#include "tests/support/temp_dir.h"
 #include "window_fixture.h"
 
 namespace {
@@ -42,10 +52,11 @@ protected:
 TEST_F(StudioWindowSessionTest, MapButtonsAssignAndClearSubTextures) {
     Assign(kSatGainMap, TextureKind::Checker);
     ASSERT_NE(Slot(MAP_SAT_GAIN), nullptr);
-    EXPECT_EQ(Slot(MAP_SAT_GAIN)->ClassID(), Slot(MAP_SAT_GAIN)->ClassID());
+    EXPECT_EQ(Slot(MAP_SAT_GAIN)->ClassID(), CHECKER_TEX_CLASS_ID);
     EXPECT_EQ(ButtonText(kSatGainMap), "M");
     Assign(kSourceButton, TextureKind::Noise);
     ASSERT_NE(Slot(MAP_SOURCE), nullptr);
+    EXPECT_EQ(Slot(MAP_SOURCE)->ClassID(), NOISE_TEX_CLASS_ID);
     EXPECT_EQ(ButtonText(kSourceButton), Slot(MAP_SOURCE)->GetFullName().str());
     EXPECT_NE(ButtonText(kSourceButton).find("(Noise)"), std::string::npos);
     // Cancelling the chooser changes nothing; None empties the slot.
@@ -92,8 +103,8 @@ TEST_F(StudioWindowSessionTest, UndoAndRedoWithTheKeyboard) {
 }
 
 TEST_F(StudioWindowSessionTest, SavedScenesOpenWithTheSameValues) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("look.tnts");
+    const test_support::TempDir folder;
+    const QString path = QString::fromStdString(folder / "look.tnts");
     DragSpinner(1026, 40);  // hue 4.0
     TypeIntoEdit(kBrightnessEdit, "12.5");
     ClickCheckBox(1031);
@@ -117,13 +128,107 @@ TEST_F(StudioWindowSessionTest, SavedScenesOpenWithTheSameValues) {
     EXPECT_EQ(ButtonText(1038), "M");
     EXPECT_TRUE(UndoNames().empty());
     // A damaged file is refused and the scene open stays.
-    QFile damaged(folder.filePath("damaged.tnts"));
+    QFile damaged(QString::fromStdString(folder / "damaged.tnts"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a scene");
     damaged.close();
     window->Hooks().messageBox = [](std::string_view, std::string_view, UINT) { return 1; };
     EXPECT_FALSE(window->OpenScene(damaged.fileName()));
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 12.5f);
+}
+
+QAction* MenuAction(QMainWindow& window, const QString& menu, const QString& item) {
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != menu || !top->menu()) continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == item) return action;
+    }
+    return nullptr;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Files may grow to `bytes` at most while one of these lives, as on a disk
+// that is full: a longer write fails (the signal it would raise is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit before{};
+    void (*previous)(int) = nullptr;
+};
+
+// File > Save asks for a name the first time only, then writes the scene's own
+// file. A save that fails keeps the window modified, names the problem, keeps
+// the scene's file name and leaves the file there as it was.
+TEST_F(StudioWindowSessionTest, FileSaveWritesTheScenesFileAndAFailedSaveHarmsNothing) {
+    const test_support::TempDir folder;
+    const std::string path = folder / "look.tnts";
+    int askedForName = 0;
+    QString answer = QString::fromStdString(path);
+    window->Hooks().saveFile = [&] {
+        ++askedForName;
+        return answer;
+    };
+    window->Hooks().messageBox = [](std::string_view, std::string_view, UINT) { return 1; };
+    QAction* save = MenuAction(*window, "&File", "&Save");
+    QAction* saveAs = MenuAction(*window, "&File", "Save &As…");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(saveAs, nullptr);
+
+    TypeIntoEdit(kBrightnessEdit, "12.5");
+    save->trigger();
+    EXPECT_EQ(askedForName, 1);
+    EXPECT_FALSE(window->isWindowModified());
+    TypeIntoEdit(kBrightnessEdit, "30");
+    EXPECT_TRUE(window->isWindowModified());
+    save->trigger();
+    EXPECT_EQ(askedForName, 1) << "the scene's own file is known";
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"look.tnts"});
+    const std::string saved = FileBytes(path);
+
+    // Save As into a folder that does not exist: refused, and the scene keeps its file.
+    TypeIntoEdit(kBrightnessEdit, "45");
+    answer = QString::fromStdString(folder / "missing/other.tnts");
+    saveAs->trigger();
+    EXPECT_EQ(askedForName, 2);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("other.tnts"))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith("look.tnts")) << window->windowTitle().toStdString();
+
+    // Save on a full disk: refused, and the file is as it was.
+    {
+        const FileSizeLimit full(16);
+        EXPECT_FALSE(window->SaveScene());
+    }
+    EXPECT_EQ(askedForName, 2);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(FileBytes(path), saved);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"look.tnts"}) << "nothing left beside it";
+
+    // Once the disk has room, Save writes the latest values to the same file.
+    save->trigger();
+    EXPECT_FALSE(window->isWindowModified());
+    ASSERT_TRUE(window->NewScene());
+    ASSERT_TRUE(window->OpenScene(QString::fromStdString(path)));
+    EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 45.0f);
 }
 
 TEST_F(StudioWindowSessionTest, UnsavedChangesAreAskedAbout) {

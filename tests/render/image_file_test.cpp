@@ -6,6 +6,7 @@
 
 #include "studio/render/image_file.h"
 #include "studio/render/image_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -13,19 +14,13 @@ namespace {
 
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tintora-image-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     // Only the named files: no temporary left beside them.
     std::size_t FileCount() const {
         return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path& dir = temp.path;
 };
 
 // Two pixels out of range and two inside it.

@@ -18,6 +18,7 @@
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
 #include "studio/render/oiio_codec.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -97,20 +98,14 @@ bool OpenImageIOLoaded() {
 
 class PngCodecTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tintora-png-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Save(const std::string& name, const Bytes& bytes) const {
         std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                           std::streamsize(bytes.size()));
         return Path(name);
     }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path& dir = temp.path;
 };
 
 struct VariantCase {

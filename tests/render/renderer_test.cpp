@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "studio/render/renderer.h"
+#include "studio/render/row_samples.h"
 #include "studio/render/shading_context.h"
+#include "studio/textures/bitmap_texture.h"
 #include "studio/textures/mix_texture.h"
 #include "studio/textures/simple_textures.h"
+#include "tests/support/temp_dir.h"
+#include "texture/tintora_map.h"
 
 namespace fs = std::filesystem;
 
@@ -118,9 +122,8 @@ TEST(FramePath, ReplacesEachRunOfMarksByThePaddedFrame) {
 }
 
 TEST(RenderSequence, WritesOneFileAtEachFramesTime) {
-    const fs::path dir = fs::temp_directory_path() / "tintora-sequence-test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::TempDir temp;
+    const fs::path& dir = temp.path;
     ProbeTex probe;
     RenderSettings settings;
     settings.width = 2;
@@ -136,7 +139,6 @@ TEST(RenderSequence, WritesOneFileAtEachFramesTime) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
     EXPECT_NE(RenderSequence(probe, (dir / "still.exr").string(), 1, 2, settings), "");
     EXPECT_NE(RenderSequence(probe, pattern, 3, 1, settings), "");
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -162,6 +164,63 @@ TEST(Renderer, TextureGraphRendersTheSameSeriallyAndInParallel) {
     StudioShadingContext sc({(3 + 0.5f) / 16.0f, 1.0f - (2 + 0.5f) / 9.0f}, {}, 40);
     EXPECT_EQ(one.At(3, 2), mix->EvaluateColor(sc));
     mix->DeleteThis();
+}
+
+// What the renderer's workers do, on plain threads so that the thread
+// sanitizer sees every hand-over: after one update, rows are evaluated in
+// batches by several threads at once. Tintora graphs cover the texture's
+// paths: every slot empty (one colour), a bitmap source only (the update's
+// tables) and scaling slots filled (the steps for each sample), with a
+// nested Tintora. Each gives the serial render's image.
+TEST(Renderer, ConcurrentRowsOfTintoraGraphsGiveTheSerialImage) {
+    const test_support::TempDir folder;
+    ImageBuffer picture(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) picture.At(x, y) = {float(x) / 4.0f, float(y) / 2.0f, 0.3f, 1.0f};
+    ASSERT_EQ(WriteImage(folder / "picture.png", picture), "");
+
+    const auto tintora = [] {
+        auto* map = new TintoraMap;
+        map->ParamBlock()->SetValue(PB_HUE_OFFSET, 0, 40.0f);
+        map->ParamBlock()->SetValue(PB_CONTRAST, 0, 140.0f);
+        return map;
+    };
+    TintoraMap* constant = tintora();
+    TintoraMap* tables = tintora();
+    auto* bitmap = new BitmapTex;
+    ASSERT_EQ(bitmap->SetFileName(folder / "picture.png"), "");
+    tables->SetSubTexmap(MAP_SOURCE, bitmap);
+    TintoraMap* steps = tintora();
+    steps->SetSubTexmap(MAP_SOURCE, new CheckerTex);
+    steps->SetSubTexmap(MAP_VAL_GAIN, new NoiseTex);
+    TintoraMap* nested = tintora();
+    nested->SetSubTexmap(MAP_SOURCE, new GradientTex);
+    steps->SetSubTexmap(MAP_R_GAIN, nested);
+
+    constexpr int kWidth = 37, kHeight = 23, kThreads = 4;
+    constexpr TimeValue t = 320;
+    for (Texmap* map : std::initializer_list<Texmap*>{constant, tables, steps}) {
+        RenderSettings serial;
+        serial.width = kWidth;
+        serial.height = kHeight;
+        serial.threads = 1;
+        const ImageBuffer expected = RenderTexture(*map, t, serial);
+
+        Interval valid = WHOLE_INTERVAL;
+        map->Update(t, valid);
+        ImageBuffer image(kWidth, kHeight);
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kThreads; ++w) {
+            workers.emplace_back([&, w] {
+                RowSamples samples(kWidth, t);
+                for (int y = w; y < kHeight; y += kThreads)
+                    map->EvaluateColors(samples.Row(y, kHeight), kWidth, &image.At(0, y));
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+        EXPECT_EQ(image.pixels, expected.pixels);
+    }
+    for (Texmap* map : {constant, tables, steps}) map->DeleteThis();
 }
 
 // Renders started from several threads at once, some asking for the same

@@ -15,21 +15,13 @@
 #include "studio/render/renderer.h"
 #include "studio/render/row_samples.h"
 #include "studio/render/streamed_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tintora-stream-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    TempDir() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~TempDir() { fs::remove_all(dir); }
-    std::string operator/(const std::string& name) const { return (dir / name).string(); }
-};
+using test_support::TempDir;
 
 // Odd sizes, every pixel different, values out of range and fractions that
 // do not fall on a byte.
@@ -167,7 +159,7 @@ TEST(StreamedImage, RenderedToAFileGivesTheImageBack) {
                 expected += char(static_cast<unsigned char>(v * 255.0f + 0.5f));
             }
         EXPECT_EQ(bytes, expected) << "threads " << threads;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.dir), fs::directory_iterator()), 3);
+        EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.exr", "out.exr", "out.ppm"}));
     }
 }
 

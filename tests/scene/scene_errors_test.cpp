@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +6,7 @@
 #include "studio/core/stream_values.h"
 #include "studio/scene/scene_format.h"
 #include "studio/textures/bitmap_texture.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace scene_test;
@@ -281,19 +280,12 @@ TEST(SceneSaveErrors, ObjectThatLeavesAChunkOpenIsReported) {
 
 class SceneSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tintora-scene-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Path(const char* name) const { return (dir / name).string(); }
     std::size_t FileCount() const {
         return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path& dir = temp.path;
 };
 
 TEST_F(SceneSave, FailedSaveLeavesTheOldFileAsItWas) {

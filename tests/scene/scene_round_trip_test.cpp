@@ -1,9 +1,8 @@
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "scene_test_support.h"
 #include "studio/core/clone_remap.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace scene_test;
@@ -12,15 +11,9 @@ namespace {
 
 class SceneRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tintora-scene-round-trip-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Path(const char* name) const { return (dir / name).string(); }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path& dir = temp.path;
 };
 
 TEST_F(SceneRoundTrip, StandardGraphLoadsAndEvaluatesEqualAtEveryTime) {

@@ -7,8 +7,10 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -199,6 +201,145 @@ TEST(FastEvaluation, ScaledValuesMatchTheStepsAndTheBatchMatchesEachSample) {
 
 TEST(FastEvaluation, ConstantSourceMatchesTheStepsAndTheBatchMatchesEachSample) {
     CheckAgainstReference(Slots::Empty, 3);
+}
+
+// Known answers, worked out by hand, on every path a colour can take: the
+// update's tables (a source texture, per sample and in a batch), the steps
+// themselves (a scaling slot whose scale of 1 changes nothing) and the
+// constant colour (no slot at all). Greys keep their byte through the
+// conversions, so the output step shows alone: ((in - 127) × contrast +
+// brightness × 255 + 127) × gain / 256 + offset, pivot 127, divisor 256.
+struct KnownCase {
+    const char* name;
+    std::vector<std::pair<int, float>> settings;  // parameter, stored value
+    Color source;
+    ColorRGBA expected;
+};
+
+Color Grey(int byte) { return {float(byte) / 255.0f, float(byte) / 255.0f, float(byte) / 255.0f}; }
+constexpr ColorRGBA Flat(float x) { return {x, x, x, 1.0f}; }
+
+const KnownCase kKnownCases[] = {
+    {"grey 127, contrast 200%: the pivot stays", {{PB_CONTRAST, 200}}, Grey(127), Flat(127.0f / 256)},
+    {"grey 128, contrast 200%", {{PB_CONTRAST, 200}}, Grey(128), Flat(129.0f / 256)},
+    {"grey 126, contrast 200%", {{PB_CONTRAST, 200}}, Grey(126), Flat(125.0f / 256)},
+    {"black, contrast 200%", {{PB_CONTRAST, 200}}, Grey(0), Flat(-127.0f / 256)},
+    {"white, contrast 200%", {{PB_CONTRAST, 200}}, Grey(255), Flat(383.0f / 256)},
+    {"white, contrast 0%", {{PB_CONTRAST, 0}}, Grey(255), Flat(127.0f / 256)},
+    {"black, contrast 0%", {{PB_CONTRAST, 0}}, Grey(0), Flat(127.0f / 256)},
+    {"grey 128, contrast 50%", {{PB_CONTRAST, 50}}, Grey(128), Flat(127.5f / 256)},
+    {"black, contrast 50%", {{PB_CONTRAST, 50}}, Grey(0), Flat(63.5f / 256)},
+    {"grey 127, inverted", {{PB_INVERT, 1}}, Grey(127), Flat(127.0f / 256)},
+    {"grey 128, inverted", {{PB_INVERT, 1}}, Grey(128), Flat(126.0f / 256)},
+    {"black, inverted", {{PB_INVERT, 1}}, Grey(0), Flat(254.0f / 256)},
+    {"grey 128, contrast 200%, brightness 50%", {{PB_CONTRAST, 200}, {PB_BRIGHTNESS, 50}}, Grey(128),
+     Flat(256.5f / 256)},
+    {"grey 128, contrast 200%, red gain 50%, blue offset 25%",
+     {{PB_CONTRAST, 200}, {PB_R_GAIN, 50}, {PB_B_OFFSET, 25}},
+     Grey(128),
+     {64.5f / 256, 129.0f / 256, 129.0f / 256 + 0.25f, 1.0f}},
+    {"grey 200, value gain 50%", {{PB_VAL_GAIN, 50}}, Grey(200), Flat(100.0f / 256)},
+    {"grey 100, value offset 10%: 25.5 more, truncated", {{PB_VAL_OFFSET, 10}}, Grey(100), Flat(125.0f / 256)},
+    {"red, hue +120 degrees: 85 steps, green", {{PB_HUE_OFFSET, 120}}, Color(1, 0, 0), {0, 255.0f / 256, 0, 1}},
+    {"red, hue -120 degrees: -85 steps wrap to 171, blue", {{PB_HUE_OFFSET, -120}}, Color(1, 0, 0),
+     {0, 0, 255.0f / 256, 1}},
+    {"red, hue gain +120 degrees", {{PB_HUE_GAIN, 120}}, Color(1, 0, 0), {0, 255.0f / 256, 0, 1}},
+    {"red, green from red, blue from green", {{PB_G_SOURCE, 0}, {PB_B_SOURCE, 1}}, Color(1, 0, 0),
+     {255.0f / 256, 255.0f / 256, 0, 1}},
+    {"red, mono", {{PB_MONO, 1}}, Color(1, 0, 0), Flat(255.0f / 256)},
+};
+
+enum class Path { Tables, Steps, Constant };
+
+ColorRGBA KnownCaseOnPath(const KnownCase& c, Path path, bool batch) {
+    auto map = NewTintora();
+    for (const auto& [param, value] : c.settings) {
+        if (TintoraParamDesc[param].type == TYPE_FLOAT)
+            map->ParamBlock()->SetValue(param, 0, value);
+        else
+            map->ParamBlock()->SetValue(param, 0, int(value));
+    }
+    if (path == Path::Constant) {
+        map->ParamBlock()->SetValue(PB_SOURCE_COLOR, 0, c.source);
+    } else {
+        auto* source = new IndexedSource;
+        source->colours.assign(3, ColorRGBA{c.source.r, c.source.g, c.source.b, 1.0f});
+        map->SetSubTexmap(MAP_SOURCE, source);
+    }
+    if (path == Path::Steps) map->SetSubTexmap(MAP_R_GAIN, new FixedTexmap("one"));
+    Interval valid = WHOLE_INTERVAL;
+    map->Update(0, valid);
+    Samples samples(3);
+    std::vector<ColorRGBA> colours(3);
+    if (batch) {
+        map->EvaluateColors(samples.pointers.data(), 3, colours.data());
+    } else {
+        for (int i = 0; i < 3; ++i) colours[std::size_t(i)] = map->EvaluateColor(*samples.pointers[std::size_t(i)]);
+    }
+    EXPECT_TRUE(SameColour(colours[1], colours[0]) && SameColour(colours[2], colours[0]));
+    return colours[0];
+}
+
+TEST(FastEvaluation, EveryPathGivesTheKnownAnswers) {
+    const std::pair<Path, const char*> paths[] = {
+        {Path::Tables, "tables"}, {Path::Steps, "steps"}, {Path::Constant, "constant"}};
+    for (const KnownCase& c : kKnownCases) {
+        for (const auto& [path, pathName] : paths) {
+            for (bool batch : {false, true}) {
+                EXPECT_TRUE(SameColour(KnownCaseOnPath(c, path, batch), c.expected))
+                    << c.name << ", " << pathName << (batch ? ", batch" : ", per sample");
+            }
+        }
+    }
+}
+
+// The renderer evaluates rows on several threads at once after one update.
+// Batches and single samples from four threads, on each path (constant
+// colour, the update's tables, the steps with scaling slots), give the
+// serial answers; the thread-sanitizer stage runs this test too.
+TEST(FastEvaluation, ConcurrentBatchesAndSamplesGiveTheSerialAnswers) {
+    constexpr int kCount = 64, kThreads = 4, kRounds = 40;
+    RandomValues random(6);
+    for (Slots slots : {Slots::Empty, Slots::SourceOnly, Slots::Scaled}) {
+        auto map = NewTintora();
+        RandomParameters(*map, random);
+        map->SetShadeTag(3);
+        auto source = std::make_unique<IndexedSource>();
+        source->colours = RandomColours(random, kCount);
+        if (slots != Slots::Empty) map->SetSubTexmap(MAP_SOURCE, source.release());
+        if (slots == Slots::Scaled) {
+            for (int slot : {MAP_SAT_GAIN, MAP_VAL_OFFSET, MAP_G_GAIN}) {
+                auto* sub = new FixedTexmap("scale");
+                sub->mono = 0.5f;
+                map->SetSubTexmap(slot, sub);
+            }
+        }
+        Interval valid = WHOLE_INTERVAL;
+        map->Update(0, valid);
+        Samples serialSamples(kCount);
+        std::vector<ColorRGBA> serial(kCount);
+        map->EvaluateColors(serialSamples.pointers.data(), kCount, serial.data());
+
+        std::vector<int> mismatches(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                Samples samples(kCount);
+                std::vector<ColorRGBA> batch(kCount);
+                for (int round = 0; round < kRounds; ++round) {
+                    map->EvaluateColors(samples.pointers.data(), kCount, batch.data());
+                    for (int i = 0; i < kCount; ++i) {
+                        const std::size_t k = std::size_t(i);
+                        if (!SameColour(batch[k], serial[k])) ++mismatches[std::size_t(t)];
+                        if ((i + round) % 8 == 0 && !SameColour(map->EvaluateColor(samples.contexts[k]), serial[k]))
+                            ++mismatches[std::size_t(t)];
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0)) << "slots " << int(slots);
+    }
 }
 
 // Colour words spread over the whole cube: the tables agree with the steps for every hue,

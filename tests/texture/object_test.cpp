@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/hold.h"
+#include "studio/core/undo_stack.h"
 #include "test_textures.h"
 #include "texture/tintora_class.h"
 
@@ -109,6 +111,65 @@ TEST(TintoraObject, SetSubTexmapGoesThroughReferenceSystem) {
     ASSERT_EQ(sub->Dependents().size(), 1u);
     EXPECT_EQ(sub->Dependents()[0], map.get());
     EXPECT_TRUE(listener.heard.empty()) << "no change notice of its own";
+}
+
+// A sub-texture that says when it is deleted.
+class MortalTexmap : public FixedTexmap {
+public:
+    explicit MortalTexmap(bool* deleted) : FixedTexmap("mortal"), gone(deleted) {}
+    ~MortalTexmap() override { *gone = true; }
+
+private:
+    bool* gone;
+};
+
+ColorRGBA EvaluatedAt0(TintoraMap& map) {
+    Interval valid = WHOLE_INTERVAL;
+    map.Update(0, valid);
+    LoggingContext sc;
+    return map.EvaluateColor(sc);
+}
+
+// A slot emptied inside a hold comes back on undo: the same sub-texture,
+// alive, held and evaluated again, with the texture and its dependents told.
+// Redo empties it again; the sub-texture goes only with the history.
+TEST(TintoraObject, SlotClearedInsideAHoldComesBackOnUndoAndGoesOnRedo) {
+    studio::UndoStack& undo = studio::TheUndoStack();
+    bool gone = false;
+    auto map = NewTintora();
+    auto* sub = new MortalTexmap(&gone);
+    sub->color = {0.0f, 1.0f, 0.0f, 1.0f};
+    map->SetSubTexmap(MAP_SOURCE, sub);
+    const ColorRGBA green{0.0f, 255.0f / 256.0f, 0.0f, 1.0f}, red{255.0f / 256.0f, 0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(EvaluatedAt0(*map), green);
+    Listener listener(map.get());
+
+    theHold.Begin();
+    map->SetSubTexmap(MAP_SOURCE, nullptr);
+    theHold.Accept("Map Change");
+    ASSERT_FALSE(gone) << "the undo step must keep the sub-texture";
+    EXPECT_EQ(map->GetSubTexmap(MAP_SOURCE), nullptr);
+    EXPECT_EQ(EvaluatedAt0(*map), red) << "the default source colour";
+
+    listener.heard.clear();
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(map->GetSubTexmap(MAP_SOURCE), sub);
+    EXPECT_EQ(sub->Dependents(), std::vector<ReferenceMaker*>{map.get()});
+    EXPECT_TRUE(map->Cache().cacheInterval.Empty()) << "the texture was not told";
+    ASSERT_FALSE(listener.heard.empty()) << "the texture's dependents were not told";
+    EXPECT_EQ(listener.heard.back().message, 80u);
+    EXPECT_EQ(EvaluatedAt0(*map), green);
+
+    listener.heard.clear();
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(map->GetSubTexmap(MAP_SOURCE), nullptr);
+    EXPECT_TRUE(sub->Dependents().empty());
+    EXPECT_FALSE(listener.heard.empty());
+    EXPECT_EQ(EvaluatedAt0(*map), red);
+    undo.Clear();
+    EXPECT_TRUE(gone);
 }
 
 TEST(TintoraObject, NotifyChangedSendsChangeToDependents) {

@@ -223,6 +223,41 @@ TEST(Update, AnimatedParameterNarrowsCache) {
     EXPECT_EQ(map->Cache().brightness, 0.0f);
 }
 
+// Keys at 0 and 100: from 150 the cache holds for the span after the last
+// key. Later updates inside that span reuse the cache without reading, and
+// each must still narrow the caller's interval to the span: a renderer that
+// asks twice for the same frame relies on the second answer as much as on
+// the first.
+TEST(Update, ReusedLimitedCacheStillNarrowsValid) {
+    CallLog log;
+    auto map = NewTintora();
+    map->SetSubTexmap(MAP_R_GAIN, new FixedTexmap("sub", &log));
+    studio::SetAutoKey(true);
+    map->ParamBlock()->SetValue(PB_BRIGHTNESS, 0, 0.0f);
+    map->ParamBlock()->SetValue(PB_BRIGHTNESS, 100, 100.0f);
+    studio::SetAutoKey(false);
+
+    Interval first = WHOLE_INTERVAL;
+    map->Update(150, first);
+    const Interval span(100, TIME_PosInfinity);
+    ASSERT_EQ(map->Cache().cacheInterval, span);
+    EXPECT_EQ(first, span);
+    ASSERT_EQ(log, CallLog{"sub.update"});
+
+    Interval second = WHOLE_INTERVAL;
+    map->Update(200, second);
+    EXPECT_EQ(log, CallLog{"sub.update"}) << "the cache is reused";
+    EXPECT_EQ(second, span);
+
+    Interval partly(50, 300);
+    map->Update(300, partly);
+    EXPECT_EQ(partly, Interval(100, 300));
+    Interval outside(-40, 40);
+    map->Update(100, outside);
+    EXPECT_TRUE(outside.Empty());
+    EXPECT_EQ(log, CallLog{"sub.update"});
+}
+
 TEST(Update, UndoOfParameterWriteReachesCache) {
     auto map = NewTintora();
     theHold.Begin();

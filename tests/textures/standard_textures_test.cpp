@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "studio/textures/mix_texture.h"
 #include "studio/textures/simple_textures.h"
 #include "studio/textures/standard_classes.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -200,10 +200,6 @@ TEST_F(StandardTextures, RegistryCreatesEveryClassOnceRegistered) {
 class BitmapTextures : public StandardTextures {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tintora-bitmap-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         ImageBuffer image(2, 2);
         image.At(0, 0) = {1, 0, 0, 1};
         image.At(1, 0) = {0, 1, 0, 1};
@@ -211,12 +207,9 @@ protected:
         image.At(1, 1) = {1, 1, 1, 1};
         ASSERT_EQ(WriteImage(Path("tiny.png"), image), "");
     }
-    void TearDown() override {
-        fs::remove_all(dir);
-        StandardTextures::TearDown();
-    }
     std::string Path(const char* name) const { return (dir / name).string(); }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path& dir = temp.path;
 };
 
 TEST_F(BitmapTextures, SamplesTheImageWithTiling) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/mtl_base.h"
+#include "studio/core/undo_stack.h"
 #include "studio/ui/material_editor_host.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
@@ -189,6 +191,50 @@ TEST_F(MaterialEditorHostTest, ChoosingNoneEmptiesTheSlotAndCancelDoesNothing) {
     Windows().Pump();
     EXPECT_EQ(watcher.texture->assigned.size(), 1u);
     EXPECT_EQ(watcher.notices.size(), 1u);
+}
+
+// Holds its slots through the reference system, as Tintora does.
+class SlotTexture : public RecordingTexture {
+public:
+    int NumRefs() override { return 12; }
+    RefTargetHandle GetReference(int i) override { return slots[i]; }
+    void SetReference(int i, RefTargetHandle target) override { slots[i] = static_cast<Texmap*>(target); }
+    Texmap* GetSubTexmap(int slot) override { return slots[slot]; }
+    void SetSubTexmap(int slot, Texmap* texture) override {
+        RecordingTexture::SetSubTexmap(slot, texture);
+        ReplaceReference(slot, texture, 1);
+    }
+
+private:
+    Texmap* slots[12] = {};
+};
+
+// Every choice is one "Map Change" step, None included: undoing the emptied
+// slot gives the texture its sub-texture back, held again; redo empties it.
+TEST_F(MaterialEditorHostTest, EmptyingASlotIsAnUndoStepThatBringsTheSubTextureBack) {
+    studio::UndoStack& undo = studio::TheUndoStack();
+    undo.Clear();
+    watcher.ReplaceReference(0, new SlotTexture);
+    auto* texture = static_cast<SlotTexture*>(watcher.texture);
+    auto* sub = new SlotTexture;
+    std::optional<Texmap*> answer = sub;
+    host.SetTextureChooser([&](MtlBase&, int) { return answer; });
+    PostRequest(3, TextureParam());
+    Windows().Pump();
+    ASSERT_EQ(texture->GetSubTexmap(3), sub);
+    answer = nullptr;
+    PostRequest(3, TextureParam());
+    Windows().Pump();
+    EXPECT_EQ(texture->GetSubTexmap(3), nullptr);
+    ASSERT_EQ(undo.UndoNames(), (std::vector<std::string>{"Map Change", "Map Change"}));
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(texture->GetSubTexmap(3), sub);
+    EXPECT_EQ(sub->Dependents(), std::vector<ReferenceMaker*>{texture});
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(texture->GetSubTexmap(3), nullptr);
+    EXPECT_TRUE(sub->Dependents().empty());
+    undo.Clear();
 }
 
 TEST_F(MaterialEditorHostTest, MalformedRequestsNeverReachTheChooser) {
