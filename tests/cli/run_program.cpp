@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -71,10 +74,20 @@ RunResult RunTintora(const std::vector<std::string>& args, const EnvChanges& env
     const int spawned = posix_spawn(&pid, TINTORA_PROGRAM, &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) throw std::runtime_error("cannot start " TINTORA_PROGRAM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-
     RunResult result;
+    int status = 0;
+    // Polled rather than waited for, so that a hung program can be killed.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);

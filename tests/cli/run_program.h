@@ -11,6 +11,9 @@ namespace cli_test {
 
 struct RunResult {
     int exitCode = -1;
+    /// The program did not end by itself within a generous limit and was
+    /// killed: a hang fails its test instead of stopping the whole suite.
+    bool killed = false;
     std::string out;
     std::string err;
     /// The lines printed on standard error.
@@ -21,7 +24,8 @@ struct RunResult {
 /// value removes it.
 using EnvChanges = std::map<std::string, std::string>;
 
-/// Runs build/bin/tintora with `args` and waits for it. Without changes the
+/// Runs build/bin/tintora with `args` and waits for it (at most a few
+/// minutes, then kills it). Without changes the
 /// program inherits this process's environment (with the plug-in path).
 RunResult RunTintora(const std::vector<std::string>& args, const EnvChanges& env = {});
 
