@@ -17,13 +17,9 @@ public:
     }
     ImageLayout Layout() const override { return layout; }
     bool ReadRows(int first, int end, SampleType type, void* data) override {
-        const OIIO::TypeDesc format = type == SampleType::UInt8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
-        const OIIO::ImageSpec& spec = in->spec();
-        if (first == 0 && end == layout.height) return in->read_image(0, 0, 0, layout.channels, format, data);
-        // Tiled files are read a row of tiles at a time: OpenImageIO does not
-        // read their scanlines.
-        if (spec.tile_width > 0) return ReadTileRows(first, end, format, static_cast<unsigned char*>(data));
-        return in->read_scanlines(0, 0, spec.y + first, spec.y + end, 0, 0, layout.channels, format, data);
+        // Some readers (JPEG's) report a file cut short only as an error
+        // message beside a successful read, its missing rows made up.
+        return Read(first, end, type, data) && !in->has_error();
     }
     void ByteToFloat(float table[256]) const override {
         unsigned char all[256];
@@ -36,6 +32,16 @@ public:
     }
 
 private:
+    bool Read(int first, int end, SampleType type, void* data) {
+        const OIIO::TypeDesc format = type == SampleType::UInt8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
+        const OIIO::ImageSpec& spec = in->spec();
+        if (first == 0 && end == layout.height) return in->read_image(0, 0, 0, layout.channels, format, data);
+        // Tiled files are read a row of tiles at a time: OpenImageIO does not
+        // read their scanlines.
+        if (spec.tile_width > 0) return ReadTileRows(first, end, format, static_cast<unsigned char*>(data));
+        return in->read_scanlines(0, 0, spec.y + first, spec.y + end, 0, 0, layout.channels, format, data);
+    }
+
     // Copies rows first..end-1 out of the rows of tiles that hold them; the
     // last row of tiles read is kept for the band after.
     bool ReadTileRows(int first, int end, OIIO::TypeDesc format, unsigned char* out) {

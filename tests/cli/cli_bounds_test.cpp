@@ -92,6 +92,40 @@ TEST(NotAFile, FilesLargerThanAnySceneAreRefusedUnread) {
     ExpectRefused(RunTintora({"scene", "show", big}), big, "at most");
 }
 
+// A detailed image, so that every format spreads its pixels over the file.
+ImageBuffer Detailed(int width, int height) {
+    ImageBuffer image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.At(x, y) = {float((x * 37 + y * 11) % 97) / 96.0f, float((x * y) % 89) / 88.0f,
+                              float((x + 3 * y) % 13) / 12.0f, 1.0f};
+    return image;
+}
+
+TEST(CutShort, EveryFormatIsRefusedWithItsReasonOnOneLine) {
+    TempFolder dir;
+    for (const auto& [name, depth] : std::vector<std::pair<std::string, PixelDepth>>{
+             {"cut.ppm", PixelDepth::UInt8}, {"cut.jpg", PixelDepth::UInt8}, {"cut.gif", PixelDepth::UInt8},
+             {"cut.png", PixelDepth::UInt16}, {"cut.tif", PixelDepth::UInt8}, {"cut.exr", PixelDepth::Float32}}) {
+        const std::string path = dir / name;
+        ASSERT_EQ(WriteImage(path, Detailed(96, 80), depth), "") << name;
+        fs::resize_file(path, fs::file_size(path) * 6 / 10);
+        for (const auto& args : std::vector<std::vector<std::string>>{{"apply", path, dir / "out.png"},
+                                                                       {"eval", "--map", "r_gain=" + path}}) {
+            SCOPED_TRACE(args[0] + " " + name);
+            const RunResult result = RunTintora(args);
+            ASSERT_FALSE(result.killed);
+            EXPECT_EQ(result.exitCode, 1) << result.err;
+            const auto lines = result.ErrLines();
+            ASSERT_EQ(lines.size(), 1u) << result.err;
+            ASSERT_TRUE(lines[0].starts_with("tintora: " + path + ": ")) << lines[0];
+            const std::string reason = lines[0].substr(("tintora: " + path + ": ").size());
+            EXPECT_GT(reason.size(), 10u) << lines[0];
+            EXPECT_EQ(reason.find("()"), std::string::npos) << lines[0];
+        }
+    }
+}
+
 TEST(Threads, FarMoreThanTheCoresAreCappedWithAWarning) {
     TempFolder dir;
     const std::string in = WriteSmallImage(dir / "in.png", 64, 48);
