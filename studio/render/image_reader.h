@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading image files row by row, whatever reads them: 8-bit PNG files are
-// read here directly, every other format through OpenImageIO, which is
+// Reading image files row by row, whatever reads them: 8- and 16-bit PNG
+// files are read here directly, every other format through OpenImageIO, which is
 // loaded only when such a file is first opened.
 
 #include <memory>

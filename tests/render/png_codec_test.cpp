@@ -85,8 +85,8 @@ struct VariantCase {
 };
 
 // Every kind of PNG file reads the same through the studio's front as
-// through OpenImageIO alone, whether read here (8-bit grey, grey + alpha,
-// RGB, RGBA) or handed on (16 bits, palette, transparency chunk).
+// through OpenImageIO alone, whether read here (8 and 16-bit grey, grey +
+// alpha, RGB, RGBA) or handed on (palette, transparency chunk).
 TEST_F(PngCodecTest, EveryKindReadsAsOpenImageIOReadsIt) {
     const Bytes palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     const VariantCase cases[] = {
