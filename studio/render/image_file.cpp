@@ -10,9 +10,6 @@
 
 namespace {
 
-// Rows per band read: about 64K pixels.
-int BandRows(int width) { return std::clamp(65536 / width, 1, 256); }
-
 // Reads `in` band by band, the image growing with the rows read: a header
 // may claim far more pixels than the file holds, and memory is taken only
 // for rows that were really there.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 
+#include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
 #include "studio/render/row_samples.h"
 #include "studio/render/streamed_image.h"
@@ -68,10 +69,6 @@ struct Band {
     std::string error;
     Band(int width, int rows, TimeValue t) : pixels(std::size_t(width) * std::size_t(rows)), samples(width, t) {}
 };
-
-// Rows per band: about 64K pixels, so that a band is a small share of the
-// image yet large enough to keep the stages' hand-overs rare.
-int BandRows(int width) { return std::clamp(65536 / width, 1, 256); }
 
 // Reading a band (from `source`, if any), evaluating and encoding it, and
 // writing it run as a pipeline: while bands are evaluated and encoded in
