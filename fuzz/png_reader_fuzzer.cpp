@@ -1,8 +1,8 @@
 // The PNG reader over untrusted bytes: whatever the file holds, opening it
 // and reading its rows (in bands, as bytes and as floats) never reads or
-// writes outside the buffers, and a refusal always says why.
-
-#include <unistd.h>
+// writes outside the buffers, and a refusal always says why. The bytes are
+// read from memory (no file is written), with the chunks' checksums
+// relaxed so that changed bytes reach the decoder.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +19,6 @@ void Check(bool condition, const char* what) {
     if (condition) return;
     std::fprintf(stderr, "png reader: %s\n", what);
     std::abort();
-}
-
-const std::string& InputPath() {
-    // In the system's temporary folder (TMPDIR when set), one file per process.
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("tintora-fuzz-png-" + std::to_string(getpid()) + ".png")).string();
-    return path;
 }
 
 void ReadInBands(ImageRowReader& reader) {
@@ -51,13 +44,14 @@ void ReadInBands(ImageRowReader& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(InputPath().c_str(), "wb");
-    Check(file != nullptr, "cannot write the input file");
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    if (size == 0) return 0;
+    // A read-only stream: the reader never writes through it.
+    std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    Check(file != nullptr, "cannot open the bytes as a stream");
     bool unsupported = false;
     std::string error;
-    std::unique_ptr<ImageRowReader> reader = OpenPngReader(InputPath(), unsupported, error);
+    std::unique_ptr<ImageRowReader> reader =
+        OpenPngReader(file, "input", unsupported, error, PngChecks{.checksums = false});
     if (reader) {
         ReadInBands(*reader);
     } else {

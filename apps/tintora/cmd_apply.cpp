@@ -27,7 +27,7 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     for (const MapAssignment& map : maps)
         if (map.slot == MAP_SOURCE) throw UsageError("the input image is the source; --map source=... cannot be used with apply");
     const FrameChoice frames = ParseFrameChoice(options.frame, options.frames, options.output);
-    if (options.threads < 0) throw UsageError("--threads must be 0 (every core) or more");
+    const int threads = ChooseThreads(options.threads);
 
     Session session(PluginFolder(global.plugins));
     Texmap& tintora = options.scene.empty() ? session.NewTintora() : session.OpenScene(options.scene);
@@ -47,7 +47,7 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     RenderSettings render;
     render.width = source->Width();
     render.height = source->Height();
-    render.threads = options.threads;
+    render.threads = threads;
     std::cout << RenderFrames(tintora, options.output, frames, render, source) << '\n';
 }
 

@@ -8,6 +8,7 @@
 #include "apps/tintora/errors.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/number_format.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/session.h"
 #include "texture/param_table.h"
 
@@ -85,15 +86,17 @@ void PrintJson(const studio::LoadedModule& module, ClassDesc& desc, const std::v
     for (const SlotRow& s : slots)
         out["slots"].push_back({{"index", s.index}, {"name", s.name}, {"slot_name", s.slotName},
                                 {"drives", s.drives}});
-    std::cout << out.dump(2) << '\n';
+    std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 void PrintText(const studio::LoadedModule& module, ClassDesc& desc, const std::vector<ParamRow>& params,
                const std::vector<SlotRow>& slots) {
-    std::printf("module    %s, version %u\n          %s\n", module.description.c_str(),
-                unsigned(module.version), module.path.c_str());
-    std::printf("class     %s (%s), category %s, super-class %u\n\n", desc.ClassNameText(),
-                ClassIdText(desc.DescClassID()).c_str(), desc.CategoryText(), unsigned(desc.SuperClassCode()));
+    // The module's texts and its path come from outside the program.
+    std::printf("module    %s, version %u\n          %s\n", Printable(module.description).c_str(),
+                unsigned(module.version), Printable(module.path).c_str());
+    std::printf("class     %s (%s), category %s, super-class %u\n\n", Printable(desc.ClassNameText()).c_str(),
+                ClassIdText(desc.DescClassID()).c_str(), Printable(desc.CategoryText()).c_str(),
+                unsigned(desc.SuperClassCode()));
     std::printf("%-5s  %-12s  %-5s  %-7s  %-7s  %s\n", "index", "parameter", "type", "default", "unit",
                 "animatable");
     for (const ParamRow& p : params)

@@ -19,14 +19,14 @@ struct RenderOptions {
 void Run(const GlobalOptions& global, const RenderOptions& options) {
     const auto [width, height] = ParseSize(options.size);
     const FrameChoice frames = ParseFrameChoice(options.frame, options.frames, options.output);
-    if (options.threads < 0) throw UsageError("--threads must be 0 (every core) or more");
+    const int threads = ChooseThreads(options.threads);
 
     Session session(PluginFolder(global.plugins));
     Texmap& tintora = session.OpenScene(options.scene);
     RenderSettings render;
     render.width = width;
     render.height = height;
-    render.threads = options.threads;
+    render.threads = threads;
     std::cout << RenderFrames(tintora, options.output, frames, render) << '\n';
 }
 

@@ -5,6 +5,7 @@
 
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/session.h"
 
 namespace tintora_cli {
@@ -29,7 +30,7 @@ void Run(const GlobalOptions& global, const NewOptions& options) {
     for (const MapAssignment& map : maps) ApplyMap(tintora, map);
     session.LockScene(options.file);  // an edit of the file under way ends first
     session.SaveScene(options.file);
-    std::cout << "wrote " << options.file << '\n';
+    std::cout << "wrote " << Printable(options.file) << '\n';
 }
 
 }  // namespace

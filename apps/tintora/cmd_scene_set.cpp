@@ -4,6 +4,7 @@
 
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/session.h"
 #include "studio/core/param_block.h"
@@ -52,7 +53,7 @@ void Run(const GlobalOptions& global, const SetOptions& options) {
     }
     for (const MapAssignment& map : maps) ApplyMap(tintora, map);
     session.SaveScene(options.file);
-    std::cout << "wrote " << options.file << '\n';
+    std::cout << "wrote " << Printable(options.file) << '\n';
 }
 
 }  // namespace

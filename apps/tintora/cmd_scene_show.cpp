@@ -8,6 +8,7 @@
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/number_format.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/session.h"
 #include "studio/core/param_block.h"
 #include "studio/render/renderer.h"
@@ -59,12 +60,13 @@ void PrintJson(const std::string& file, Texmap& tintora, TimeValue t) {
     }
     for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot)
         out["slots"].push_back({{"name", SlotKey(slot)}, {"map", DescribeMap(tintora.GetSubTexmap(slot), t)}});
-    std::cout << out.dump(2) << '\n';
+    // Names and paths come from the file: bytes that are not UTF-8 become U+FFFD.
+    std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 void PrintText(const std::string& file, Texmap& tintora, TimeValue t) {
-    std::printf("%s: Tintora texture%s%s\n\n", file.c_str(), tintora.GetName().Length() ? " " : "",
-                tintora.GetName().data());
+    std::printf("%s: Tintora texture%s%s\n\n", Printable(file).c_str(), tintora.GetName().Length() ? " " : "",
+                Printable(tintora.GetName().str()).c_str());
     std::printf("%-12s  %-14s  %s\n", "parameter", ("frame " + FormatNumber(float(t) / float(TICKS_PER_FRAME))).c_str(),
                 "keys (frame: value)");
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i) {
@@ -76,7 +78,8 @@ void PrintText(const std::string& file, Texmap& tintora, TimeValue t) {
     }
     std::printf("\n%-12s  %s\n", "slot", "map");
     for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot)
-        std::printf("%-12s  %s\n", SlotKey(slot).c_str(), DescribeMap(tintora.GetSubTexmap(slot), t).c_str());
+        std::printf("%-12s  %s\n", SlotKey(slot).c_str(),
+                    Printable(DescribeMap(tintora.GetSubTexmap(slot), t)).c_str());
 }
 
 void Run(const GlobalOptions& global, const ShowOptions& options) {

@@ -6,18 +6,12 @@
 #include "apps/tintora/command_line_check.h"
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
+#include "apps/tintora/printable.h"
 #include "studio/core/exit_signals.h"
 
 namespace tintora_cli {
 
 namespace {
-
-std::string OneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
 
 // Help ends with its examples; a final newline keeps the prompt off them.
 void EndFootersWithNewline(CLI::App& app) {
@@ -32,7 +26,10 @@ int Run(int argc, char** argv) {
     GlobalOptions global;
     app.add_option("--plugins", global.plugins,
                    "Folder of plug-in modules (default: TINTORA_PLUGIN_PATH, else plugins beside bin/)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(CLI::Validator(
+            [](const std::string& folder) { return folder.empty() ? std::string("needs a folder") : std::string(); },
+            "DIR"));
     app.footer(
         "Exit codes: 0 success, 1 the work failed, 2 a usage error.\n\n"
         "Examples:\n"
@@ -57,16 +54,16 @@ int Run(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "tintora: " << OneLine(error.what()) << " (see tintora --help)\n";
+        std::cerr << "tintora: " << MessageLine(error.what()) << " (see tintora --help)\n";
         return EXIT_USAGE;
     } catch (const UsageError& error) {
-        std::cerr << "tintora: " << error.what() << '\n';
+        std::cerr << "tintora: " << MessageLine(error.what()) << '\n';
         return EXIT_USAGE;
     } catch (const WorkError& error) {
-        std::cerr << "tintora: " << error.what() << '\n';
+        std::cerr << "tintora: " << MessageLine(error.what()) << '\n';
         return EXIT_WORK_FAILED;
     } catch (const std::exception& error) {
-        std::cerr << "tintora: " << error.what() << '\n';
+        std::cerr << "tintora: " << MessageLine(error.what()) << '\n';
         return EXIT_WORK_FAILED;
     }
     return 0;

@@ -1,6 +1,9 @@
 #include "apps/tintora/render_frames.h"
 
+#include <iostream>
+
 #include "apps/tintora/errors.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/progress.h"
 #include "apps/tintora/values.h"
 #include "studio/render/streamed_image.h"
@@ -14,10 +17,19 @@ FrameChoice ParseFrameChoice(const std::string& frame, const std::string& frames
     if (!frame.empty()) choice.time = ParseFrameTime(frame);
     if (frames.empty()) return choice;
     choice.range = ParseFrameRange(frames);
-    if (choice.range->first != choice.range->second && output.find('#') == std::string::npos)
+    if (choice.range->first != choice.range->second && !HasFrameMark(output))
         throw UsageError("output \"" + output + "\" needs '#' marks for the frame number with --frames "
                          "(such as out.####.png)");
     return choice;
+}
+
+int ChooseThreads(int requested) {
+    if (requested < 0) throw UsageError("--threads must be 0 (every core) or more");
+    const int most = MaxRenderThreads();
+    if (requested <= most) return requested;
+    std::cerr << "tintora: warning: --threads " << requested << " is more than this machine can use; using " << most
+              << " (4 per core)\n";
+    return most;
 }
 
 namespace {
@@ -42,19 +54,18 @@ std::string SizeText(const RenderSettings& settings) {
 std::string RenderFrames(Texmap& texture, const std::string& output, const FrameChoice& frames,
                          RenderSettings settings, StreamedImageTex* source) {
     if (!frames.range) {
-        const std::string path = output.find('#') == std::string::npos
-                                     ? output
-                                     : FramePath(output, int(frames.time / TICKS_PER_FRAME));
+        const std::string path =
+            HasFrameMark(output) ? FramePath(output, int(frames.time / TICKS_PER_FRAME)) : output;
         ProgressBar bar(path);
         RenderOne(texture, source, frames.time, path, settings, bar, 0, 1);
-        return "wrote " + path + SizeText(settings);
+        return "wrote " + Printable(path) + SizeText(settings);
     }
     const auto [first, last] = *frames.range;
     ProgressBar bar("frames " + std::to_string(first) + "-" + std::to_string(last));
     for (int frame = first; frame <= last; ++frame)
         RenderOne(texture, source, FrameTime(frame), FramePath(output, frame), settings, bar, frame - first,
                   last - first + 1);
-    return "wrote frames " + std::to_string(first) + "-" + std::to_string(last) + " to " + output +
+    return "wrote frames " + std::to_string(first) + "-" + std::to_string(last) + " to " + Printable(output) +
            SizeText(settings);
 }
 

@@ -23,6 +23,10 @@ struct FrameChoice {
 /// output must hold '#' marks for the frame number unless it is one frame.
 FrameChoice ParseFrameChoice(const std::string& frame, const std::string& frames, const std::string& output);
 
+/// The worker threads for --threads N: a UsageError below 0; above what the
+/// renderer uses, a warning on standard error and that many.
+int ChooseThreads(int requested);
+
 /// Renders `texture` to `output` (each '#' run becoming the frame number)
 /// for every frame chosen; a WorkError on the first failure. Answers a
 /// line saying what was written. With a `source`, the texture shows that

@@ -6,6 +6,7 @@
 
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
+#include "apps/tintora/printable.h"
 #include "studio/textures/standard_classes.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
@@ -14,21 +15,31 @@ namespace tintora_cli {
 
 namespace fs = std::filesystem;
 
-std::string PluginFolder(const std::string& flag) {
+std::string PluginFolder(const std::string& flag, const char* variable, const std::string& program) {
     if (!flag.empty()) return flag;
-    if (const char* variable = std::getenv("TINTORA_PLUGIN_PATH"); variable && *variable)
-        return studio::DefaultPluginFolder();
+    if (variable && *variable) return variable;
+    if (program.empty())
+        throw WorkError("cannot find the folder of this program to load plug-ins from "
+                        "(choose one with --plugins DIR or TINTORA_PLUGIN_PATH)");
+    return (fs::path(program).parent_path().parent_path() / "plugins").string();
+}
+
+std::string PluginFolder(const std::string& flag) {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) return studio::DefaultPluginFolder();
-    return (self.parent_path().parent_path() / "plugins").string();
+    return PluginFolder(flag, std::getenv("TINTORA_PLUGIN_PATH"), error ? std::string() : self.string());
 }
 
 Session::Session(const std::string& pluginFolder) : folder(pluginFolder) {
     RegisterStandardTextures();
-    if (!fs::is_directory(folder))
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (!fs::exists(status))
         throw WorkError("plug-in folder " + folder +
                         " does not exist (choose one with --plugins DIR or TINTORA_PLUGIN_PATH)");
+    if (!fs::is_directory(status))
+        throw WorkError("plug-in folder " + folder +
+                        " is not a folder (choose one with --plugins DIR or TINTORA_PLUGIN_PATH)");
     const std::vector<std::string> problems = modules.LoadFolder(folder);
     tintoraClass = modules.FindClass(TINTORA_CLASS_ID);
     if (!tintoraClass)
@@ -56,7 +67,7 @@ Texmap& Session::OpenScene(const std::string& path) {
     if (!fs::exists(path)) throw WorkError(path + ": no such scene file");
     SceneLoadResult loaded = Scene::Load(path, modules);
     if (!loaded) throw WorkError(loaded.error);
-    for (const std::string& warning : loaded.warnings) std::cerr << "tintora: warning: " << warning << '\n';
+    for (const std::string& warning : loaded.warnings) std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
     scene = std::move(loaded.scene);
     for (int i = 0; i < scene->RootCount(); ++i) {
         Texmap* root = scene->RootTexmap(i);

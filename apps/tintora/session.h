@@ -16,8 +16,13 @@
 namespace tintora_cli {
 
 /// Where modules load from: `flag` when given, else TINTORA_PLUGIN_PATH when
-/// set, else the "plugins" folder beside the folder of this program.
+/// set, else the "plugins" folder beside the folder of this program. Never
+/// the working directory: a WorkError when the program's own place cannot
+/// be read and nothing else names a folder.
 std::string PluginFolder(const std::string& flag);
+/// The same choice from its inputs: `program` is the path of this program,
+/// empty when it cannot be read.
+std::string PluginFolder(const std::string& flag, const char* variable, const std::string& program);
 
 class Session {
 public:

@@ -3,33 +3,51 @@
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
+
+namespace {
+
+// Reads `in` band by band, the image growing with the rows read: a header
+// may claim far more pixels than the file holds, and memory is taken only
+// for rows that were really there.
+std::string ReadBands(ImageRowReader& in, ImageBuffer& image) {
+    const ImageLayout layout = in.Layout();
+    const std::size_t channels = std::size_t(layout.channels);
+    const int rows = BandRows(layout.width);
+    std::vector<float> band;
+    for (int first = 0; first < layout.height; first += rows) {
+        const int end = std::min(first + rows, layout.height);
+        band.resize(std::size_t(end - first) * std::size_t(layout.width) * channels);
+        if (!in.ReadRows(first, end, SampleType::Float32, band.data())) return in.Error();
+        for (std::size_t i = 0; i < band.size(); i += channels)
+            image.pixels.push_back(PixelFromChannels(&band[i], layout.channels));
+    }
+    image.width = layout.width;
+    image.height = layout.height;
+    return {};
+}
+
+}  // namespace
 
 ImageReadResult ReadImage(const std::string& path) {
     ImageReadResult result;
     std::unique_ptr<ImageRowReader> in = OpenImageReader(path, result.error);
     if (!in) return result;
-    const ImageLayout layout = in->Layout();
-    const std::size_t pixels = std::size_t(layout.width) * std::size_t(layout.height);
-    std::vector<float> values;
+    std::string error;
     try {
-        values.resize(pixels * std::size_t(layout.channels));
-        result.image = ImageBuffer(layout.width, layout.height);
+        error = ReadBands(*in, result.image);
     } catch (const std::bad_alloc&) {
-        result.image = ImageBuffer();
-        result.error = path + ": not enough memory for a " + std::to_string(layout.width) + " x " +
-                       std::to_string(layout.height) + " image";
-        return result;
+        const ImageLayout layout = in->Layout();
+        error = "not enough memory for a " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                " image";
     }
-    if (!in->ReadRows(0, layout.height, SampleType::Float32, values.data())) {
+    if (!error.empty()) {
         result.image = ImageBuffer();
-        result.error = path + ": " + in->Error();
-        return result;
+        result.error = path + ": " + error;
     }
-    for (std::size_t i = 0; i < result.image.pixels.size(); ++i)
-        result.image.pixels[i] = PixelFromChannels(&values[i * std::size_t(layout.channels)], layout.channels);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "studio/render/image_reader.h"
 
+#include "studio/core/regular_file.h"
 #include "studio/render/image_file.h"
 #include "studio/render/oiio_codec.h"
 #include "studio/render/png_reader.h"
@@ -34,6 +35,10 @@ std::unique_ptr<ImageRowReader> OpenAnyReader(const std::string& path, std::stri
 }  // namespace
 
 std::unique_ptr<ImageRowReader> OpenImageReader(const std::string& path, std::string& error) {
+    if (const std::string problem = studio::NotRegularFile(path); !problem.empty()) {
+        error = path + ": cannot read the image (" + problem + ")";
+        return nullptr;
+    }
     std::unique_ptr<ImageRowReader> reader = OpenAnyReader(path, error);
     if (reader && !SizeAccepted(path, reader->Layout(), error)) return nullptr;
     return reader;

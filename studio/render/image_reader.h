@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading image files row by row, whatever reads them: 8-bit PNG files are
-// read here directly, every other format through OpenImageIO, which is
+// Reading image files row by row, whatever reads them: 8- and 16-bit PNG
+// files are read here directly, every other format through OpenImageIO, which is
 // loaded only when such a file is first opened.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
 /// larger than kMaxImagePixels. Null with `error` naming the path and the
 /// problem otherwise.
 std::unique_ptr<ImageRowReader> OpenImageReader(const std::string& path, std::string& error);
+
+/// Rows per band when an image is read or rendered band by band: about 64K
+/// pixels, so that a band is a small share of the image yet large enough to
+/// keep the hand-overs between bands rare.
+inline int BandRows(int width) { return std::clamp(65536 / std::max(width, 1), 1, 256); }
 
 /// A pixel from its first `channels` channels: grey fills red, green and
 /// blue, and a missing alpha is 1.

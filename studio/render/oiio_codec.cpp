@@ -14,37 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "studio/render/oiio_reader.h"
 #include "studio/render/sample_conversion.h"
 
 namespace {
-
-class OiioRowReader final : public ImageRowReader {
-public:
-    explicit OiioRowReader(std::unique_ptr<OIIO::ImageInput> input) : in(std::move(input)) {
-        const OIIO::ImageSpec& spec = in->spec();
-        layout.width = spec.width;
-        layout.height = spec.height;
-        layout.channels = std::clamp(spec.nchannels, 1, 4);
-        layout.eightBit = spec.format == OIIO::TypeDesc::UINT8 && spec.channelformats.empty();
-    }
-    ImageLayout Layout() const override { return layout; }
-    bool ReadRows(int first, int end, SampleType type, void* data) override {
-        const OIIO::TypeDesc format = type == SampleType::UInt8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
-        // A whole image is read as such, which tiled files need.
-        if (first == 0 && end == layout.height) return in->read_image(0, 0, 0, layout.channels, format, data);
-        return in->read_scanlines(0, 0, first, end, 0, 0, layout.channels, format, data);
-    }
-    void ByteToFloat(float table[256]) const override {
-        unsigned char all[256];
-        for (int i = 0; i < 256; ++i) all[i] = static_cast<unsigned char>(i);
-        OIIO::convert_pixel_values(OIIO::TypeDesc::UINT8, all, OIIO::TypeDesc::FLOAT, table, 256);
-    }
-    std::string Error() const override { return in->geterror(); }
-
-private:
-    std::unique_ptr<OIIO::ImageInput> in;
-    ImageLayout layout;
-};
 
 std::unique_ptr<ImageRowReader> OpenReader(const std::string& path, std::string& error) {
     // Keep colours as stored rather than premultiplying them by alpha.
@@ -56,12 +29,7 @@ std::unique_ptr<ImageRowReader> OpenReader(const std::string& path, std::string&
         error = path + ": cannot read the image" + (why.empty() ? "" : " (" + why + ")");
         return nullptr;
     }
-    const OIIO::ImageSpec& spec = in->spec();
-    if (spec.width <= 0 || spec.height <= 0 || spec.depth > 1) {
-        error = path + ": not a two-dimensional image";
-        return nullptr;
-    }
-    return std::make_unique<OiioRowReader>(std::move(in));
+    return OiioRowReaderFor(std::move(in), path, error);
 }
 
 OIIO::TypeDesc TypeOf(PixelDepth depth) {

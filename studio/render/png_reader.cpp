@@ -22,13 +22,19 @@ public:
         if (file) std::fclose(file);
     }
 
-    // Null `this->png` after a failure; `unsupported` for a kind of PNG read elsewhere.
-    bool Open(const std::string& path, bool& unsupported) {
-        file = std::fopen(path.c_str(), "rb");
-        if (!file) return Fail(std::strerror(errno));
+    // Takes `input` over; false after a failure, `unsupported` for a kind
+    // of PNG read elsewhere.
+    bool Open(std::FILE* input, bool& unsupported, PngChecks checks) {
+        file = input;
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
         if (png) info = png_create_info_struct(png);
         if (!png || !info) return Fail("not enough memory");
+        if (!checks.checksums) {
+            png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+            png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+        }
         if (!ReadHeader()) return false;
         unsupported = !Supported();
         return true;
@@ -41,20 +47,30 @@ public:
             message = "rows " + std::to_string(first) + ".." + std::to_string(end) + " cannot be read in this order";
             return false;
         }
-        const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.channels);
-        row.resize(rowBytes);
+        if (type == SampleType::UInt8 && !layout.eightBit) {
+            message = "16-bit samples cannot be read as bytes";
+            return false;
+        }
+        const std::size_t samples = std::size_t(layout.width) * std::size_t(layout.channels);
+        row.resize(samples * std::size_t(bitDepth / 8));
         while (nextRow < first) {
             if (!ReadRow(row.data())) return false;
         }
         for (int y = first; y < end; ++y) {
-            const std::size_t at = std::size_t(y - first) * rowBytes;
+            const std::size_t at = std::size_t(y - first) * samples;
             if (type == SampleType::UInt8) {
                 if (!ReadRow(static_cast<unsigned char*>(data) + at)) return false;
                 continue;
             }
             if (!ReadRow(row.data())) return false;
             float* out = static_cast<float*>(data) + at;
-            for (std::size_t i = 0; i < rowBytes; ++i) out[i] = byteToFloat[row[i]];
+            if (bitDepth == 8) {
+                for (std::size_t i = 0; i < samples; ++i) out[i] = byteToFloat[row[i]];
+                continue;
+            }
+            // Big-endian words; scaled as OpenImageIO scales them.
+            for (std::size_t i = 0; i < samples; ++i)
+                out[i] = float((unsigned(row[2 * i]) << 8) | row[2 * i + 1]) * (1.0f / 65535.0f);
         }
         return true;
     }
@@ -87,7 +103,7 @@ private:
         png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
         layout.width = int(width);  // libpng refuses sides beyond 2^31 - 1
         layout.height = int(height);
-        layout.eightBit = true;
+        layout.eightBit = bitDepth == 8;
         layout.channels = png_get_channels(png, info);
         hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
         return true;
@@ -96,11 +112,15 @@ private:
     bool Supported() const {
         const bool direct = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
                             colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA;
-        return direct && bitDepth == 8 && interlace == PNG_INTERLACE_NONE && !hasTransparency;
+        return direct && (bitDepth == 8 || bitDepth == 16) && interlace == PNG_INTERLACE_NONE && !hasTransparency;
     }
 
     bool ReadRow(unsigned char* out) {
-        if (setjmp(png_jmpbuf(png))) return false;
+        if (setjmp(png_jmpbuf(png))) {
+            // libpng says only "Read Error" when the file ends early.
+            if (std::feof(file)) message = "the file ends at row " + std::to_string(nextRow) + " (" + message + ")";
+            return false;
+        }
         png_read_row(png, out, nullptr);
         ++nextRow;
         return true;
@@ -129,13 +149,24 @@ bool LooksLikePng(const std::string& path) {
     return png;
 }
 
-std::unique_ptr<ImageRowReader> OpenPngReader(const std::string& path, bool& unsupported, std::string& error) {
+std::unique_ptr<ImageRowReader> OpenPngReader(std::FILE* file, const std::string& name, bool& unsupported,
+                                              std::string& error, PngChecks checks) {
     unsupported = false;
     auto reader = std::make_unique<PngRowReader>();
-    if (!reader->Open(path, unsupported)) {
-        error = path + ": cannot read the image (" + reader->Error() + ")";
+    if (!reader->Open(file, unsupported, checks)) {
+        error = name + ": cannot read the image (" + reader->Error() + ")";
         return nullptr;
     }
     if (unsupported) return nullptr;
     return reader;
+}
+
+std::unique_ptr<ImageRowReader> OpenPngReader(const std::string& path, bool& unsupported, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        unsupported = false;
+        error = path + ": cannot read the image (" + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    return OpenPngReader(file, path, unsupported, error);
 }

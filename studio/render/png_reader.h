@@ -1,7 +1,8 @@
 #pragma once
 
-// 8-bit PNG files read directly with libpng, row by row.
+// 8- and 16-bit PNG files read directly with libpng, row by row.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,20 @@
 /// Whether the file at `path` starts like a PNG file.
 bool LooksLikePng(const std::string& path);
 
-/// Opens an 8-bit grey, grey + alpha, RGB or RGBA PNG file that is neither
+/// Opens an 8- or 16-bit grey, grey + alpha, RGB or RGBA PNG file that is neither
 /// interlaced nor has a transparency chunk. Null with `unsupported` set for
 /// any other kind of PNG file, or with `error` set (naming the path) when the
 /// file is broken.
 std::unique_ptr<ImageRowReader> OpenPngReader(const std::string& path, bool& unsupported, std::string& error);
+
+/// How strictly the stream is checked. Checksums are relaxed only by
+/// fuzzing, so that changed bytes reach the decoder instead of failing the
+/// chunk's CRC.
+struct PngChecks {
+    bool checksums = true;
+};
+
+/// As above, reading from `file`, which the reader owns from then on (also
+/// when it refuses it); `name` stands for the file in messages.
+std::unique_ptr<ImageRowReader> OpenPngReader(std::FILE* file, const std::string& name, bool& unsupported,
+                                              std::string& error, PngChecks checks = {});

@@ -2,6 +2,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 
+#include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
 #include "studio/render/row_samples.h"
 #include "studio/render/streamed_image.h"
@@ -42,8 +45,17 @@ void RenderRows(Texmap& texture, RowSamples& samples, ImageBuffer& image, int fi
         texture.EvaluateColors(samples.Row(y, image.height), image.width, &image.At(0, y));
 }
 
+// While it lives, as many worker threads as `threads` asks for may run: the
+// thread library otherwise keeps to one per core, and warns on standard
+// error when an arena asks for more.
+tbb::global_control AllowThreads(int threads) {
+    return tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                               std::size_t(std::max(threads, tbb::info::default_concurrency())));
+}
+
 int ThreadCount(const RenderSettings& settings) {
-    return settings.threads > 0 ? settings.threads : tbb::this_task_arena::max_concurrency();
+    return settings.threads > 0 ? std::min(settings.threads, MaxRenderThreads())
+                                : tbb::this_task_arena::max_concurrency();
 }
 
 // One band of rows on its way through the file pipeline: its source rows
@@ -58,10 +70,6 @@ struct Band {
     Band(int width, int rows, TimeValue t) : pixels(std::size_t(width) * std::size_t(rows)), samples(width, t) {}
 };
 
-// Rows per band: about 64K pixels, so that a band is a small share of the
-// image yet large enough to keep the stages' hand-overs rare.
-int BandRows(int width) { return std::clamp(65536 / width, 1, 256); }
-
 // Reading a band (from `source`, if any), evaluating and encoding it, and
 // writing it run as a pipeline: while bands are evaluated and encoded in
 // parallel, the one before them is written and the one after them decoded.
@@ -71,7 +79,9 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
     const int width = settings.width, height = settings.height;
     const int rows = BandRows(width);
     const int threads = ThreadCount(settings);
-    const int live = threads + 2;  // one in each serial stage, the rest evaluating
+    // One band in each serial stage, the rest evaluating; never more bands
+    // than the image has.
+    const int live = std::min(threads + 2, (height + rows - 1) / rows);
     if (source) source->SetBands(rows, live);
     std::vector<std::unique_ptr<Band>> bands;
     for (int i = 0; i < live; ++i) bands.push_back(std::make_unique<Band>(width, rows, t));
@@ -111,6 +121,7 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
         }
         progress.RowsDone(band->end - band->first);
     };
+    const tbb::global_control allowed = AllowThreads(threads);
     tbb::task_arena arena(threads);
     arena.execute([&] {
         tbb::parallel_pipeline(std::size_t(live),
@@ -150,6 +161,8 @@ std::string TooLarge(const std::string& path, const RenderSettings& settings) {
 
 }  // namespace
 
+int MaxRenderThreads() { return 4 * std::max(1, tbb::info::default_concurrency()); }
+
 ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& settings) {
     if (settings.width <= 0 || settings.height <= 0) return {};
     // Every pixel is written below, each row by the thread that evaluates it.
@@ -169,7 +182,9 @@ ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& se
     // Each thread sets up its row of samples once, however many chunks of
     // rows it takes on.
     tbb::enumerable_thread_specific<RowSamples> samplesOfThread(image.width, t);
-    RenderArena(settings.threads).execute([&] {
+    const int threads = settings.threads > 0 ? ThreadCount(settings) : 0;
+    const tbb::global_control allowed = AllowThreads(threads);
+    RenderArena(threads).execute([&] {
         tbb::parallel_for(tbb::blocked_range<int>(0, image.height), [&](const tbb::blocked_range<int>& rows) {
             RenderRows(texture, samplesOfThread.local(), image, rows.begin(), rows.end());
             progress.RowsDone(int(rows.size()));
@@ -178,10 +193,25 @@ ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& se
     return image;
 }
 
+namespace {
+
+// Where the file name of a path starts: after its last '/'.
+std::size_t FileNameStart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+bool HasFrameMark(const std::string& pattern) {
+    return pattern.find('#', FileNameStart(pattern)) != std::string::npos;
+}
+
 std::string FramePath(const std::string& pattern, int frame) {
     const std::string digits = std::to_string(std::abs(static_cast<long long>(frame)));
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size();) {
+    const std::size_t name = FileNameStart(pattern);
+    std::string out = pattern.substr(0, name);
+    for (std::size_t i = name; i < pattern.size();) {
         if (pattern[i] != '#') {
             out += pattern[i++];
             continue;
@@ -229,7 +259,7 @@ std::string RenderSequence(Texmap& texture, const std::string& pattern, int firs
                            const RenderSettings& settings, TimeValue ticksPerFrame, PixelDepth depth) {
     if (last < first)
         return "the frame range " + std::to_string(first) + ".." + std::to_string(last) + " is empty";
-    if (first != last && pattern.find('#') == std::string::npos)
+    if (first != last && !HasFrameMark(pattern))
         return pattern + ": a sequence of frames needs '#' marks for the frame number";
     for (int frame = first; frame <= last; ++frame) {
         const long long time = static_cast<long long>(frame) * ticksPerFrame;

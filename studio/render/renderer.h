@@ -12,12 +12,17 @@
 struct RenderSettings {
     int width = 256;
     int height = 256;
-    /// Worker threads: 1 renders serially on the calling thread, 0 uses every core.
+    /// Worker threads: 1 renders serially on the calling thread, 0 uses every
+    /// core; more than MaxRenderThreads() counts as that many.
     int threads = 0;
     /// Told how many rows are done out of how many. It may be called from
     /// worker threads, but never by two at once.
     std::function<void(int done, int total)> progress;
 };
+
+/// The most worker threads a render uses: four per core. Beyond that more
+/// threads gain nothing and each costs bands of memory.
+int MaxRenderThreads();
 
 /// Host ticks per frame (30 frames per second at 4800 ticks per second).
 constexpr TimeValue TICKS_PER_FRAME = 160;
@@ -30,10 +35,13 @@ constexpr TimeValue TICKS_PER_FRAME = 160;
 /// texture must not be rendered by two callers at once.
 ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& settings);
 
-/// The name of one frame of a sequence: each run of '#' in `pattern` becomes
-/// the frame number, zero-padded to the run's length ("a.####.exr", 7 ->
-/// "a.0007.exr"; a negative frame keeps its sign in front: "a.-007.exr").
+/// The name of one frame of a sequence: each run of '#' in the file name of
+/// `pattern` becomes the frame number, zero-padded to the run's length
+/// ("a.####.exr", 7 -> "a.0007.exr"; a negative frame keeps its sign in
+/// front: "a.-007.exr"). A '#' in a folder name is kept as it is.
 std::string FramePath(const std::string& pattern, int frame);
+/// Whether the file name of `pattern` holds a '#' mark for the frame number.
+bool HasFrameMark(const std::string& pattern);
 
 class StreamedImageTex;
 

@@ -34,5 +34,8 @@ constexpr Class_ID PARAM_BLOCK_CLASS_ID(0x0008, 0x54504231);
 
 /// More references or objects than this mark a damaged file.
 constexpr std::uint32_t SCENE_MAX_COUNT = 1u << 24;
+/// Larger files are refused before they are read: a texture graph of even
+/// thousands of objects takes a few megabytes.
+constexpr std::uint64_t SCENE_MAX_FILE_BYTES = std::uint64_t(256) << 20;
 /// Longest chain of references a file may hold.
 constexpr std::uint32_t SCENE_MAX_DEPTH = 4096;

@@ -18,54 +18,18 @@
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
 #include "studio/render/oiio_codec.h"
+#include "tests/render/png_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-}
-
-void PutChunk(Bytes& out, const char* type, const Bytes& data) {
-    PutU32(out, std::uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    PutU32(out, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
-}
-
-// A PNG file made by hand: `rows` are the unfiltered rows, each stored with
-// filter type 0. `extra` chunks (PLTE, tRNS) go before the data.
-struct PngRecipe {
-    int width, height, bitDepth, colorType;
-    std::vector<std::pair<const char*, Bytes>> extra;
-};
-
-Bytes MakePng(const PngRecipe& recipe, const std::vector<Bytes>& rows) {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes header;
-    PutU32(header, std::uint32_t(recipe.width));
-    PutU32(header, std::uint32_t(recipe.height));
-    header.insert(header.end(), {std::uint8_t(recipe.bitDepth), std::uint8_t(recipe.colorType), 0, 0, 0});
-    PutChunk(png, "IHDR", header);
-    for (const auto& [type, data] : recipe.extra) PutChunk(png, type, data);
-    Bytes raw;
-    for (const Bytes& row : rows) {
-        raw.push_back(0);
-        raw.insert(raw.end(), row.begin(), row.end());
-    }
-    uLongf size = compressBound(uLong(raw.size()));
-    Bytes packed(size);
-    compress(packed.data(), &size, raw.data(), uLong(raw.size()));
-    packed.resize(size);
-    PutChunk(png, "IDAT", packed);
-    PutChunk(png, "IEND", {});
-    return png;
-}
+using png_fixture::Bytes;
+using png_fixture::MakePng;
+using png_fixture::PngRecipe;
+using png_fixture::PutChunk;
+using png_fixture::PutU32;
 
 // Rows of `bytesPerRow` bytes whose values differ from pixel to pixel.
 std::vector<Bytes> Ramp(int height, int bytesPerRow) {
@@ -116,8 +80,8 @@ struct VariantCase {
 };
 
 // Every kind of PNG file reads the same through the studio's front as
-// through OpenImageIO alone, whether read here (8-bit grey, grey + alpha,
-// RGB, RGBA) or handed on (16 bits, palette, transparency chunk).
+// through OpenImageIO alone, whether read here (8 and 16-bit grey, grey +
+// alpha, RGB, RGBA) or handed on (palette, transparency chunk).
 TEST_F(PngCodecTest, EveryKindReadsAsOpenImageIOReadsIt) {
     const Bytes palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     const VariantCase cases[] = {

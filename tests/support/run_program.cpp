@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -82,10 +85,20 @@ RunningProgram::~RunningProgram() {
 }
 
 RunResult RunningProgram::Finish() {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
     RunResult result;
+    int status = 0;
+    // Polled rather than waited for, so that a hung program can be killed.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid = -1;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = ReadAll(*capture / "out");

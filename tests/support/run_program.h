@@ -12,6 +12,9 @@ namespace test_support {
 struct RunResult {
     int exitCode = -1;  ///< 128 + the signal's number when a signal ended it
     int signal = 0;     ///< the signal that ended it; 0 when it exited
+    /// The program did not end by itself within a generous limit and was
+    /// killed: a hang fails its test instead of stopping the whole suite.
+    bool killed = false;
     std::string out;
     std::string err;
     /// The lines printed on standard error.
@@ -38,7 +41,7 @@ public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     int Pid() const { return pid; }
-    /// Waits for the program to end.
+    /// Waits for the program to end, at most a few minutes, then kills it.
     RunResult Finish();
 
 private:

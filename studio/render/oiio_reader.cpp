@@ -1,0 +1,87 @@
+#include "studio/render/oiio_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class OiioRowReader final : public ImageRowReader {
+public:
+    explicit OiioRowReader(std::unique_ptr<OIIO::ImageInput> input) : in(std::move(input)) {
+        const OIIO::ImageSpec& spec = in->spec();
+        layout.width = spec.width;
+        layout.height = spec.height;
+        layout.channels = std::clamp(spec.nchannels, 1, 4);
+        layout.eightBit = spec.format == OIIO::TypeDesc::UINT8 && spec.channelformats.empty();
+    }
+    ImageLayout Layout() const override { return layout; }
+    bool ReadRows(int first, int end, SampleType type, void* data) override {
+        // Some readers (JPEG's) report a file cut short only as an error
+        // message beside a successful read, its missing rows made up.
+        return Read(first, end, type, data) && !in->has_error();
+    }
+    void ByteToFloat(float table[256]) const override {
+        unsigned char all[256];
+        for (int i = 0; i < 256; ++i) all[i] = static_cast<unsigned char>(i);
+        OIIO::convert_pixel_values(OIIO::TypeDesc::UINT8, all, OIIO::TypeDesc::FLOAT, table, 256);
+    }
+    std::string Error() const override {
+        std::string why = in->geterror();
+        return why.empty() ? "the pixels could not be read (the file may be cut short)" : why;
+    }
+
+private:
+    bool Read(int first, int end, SampleType type, void* data) {
+        const OIIO::TypeDesc format = type == SampleType::UInt8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
+        const OIIO::ImageSpec& spec = in->spec();
+        if (first == 0 && end == layout.height) return in->read_image(0, 0, 0, layout.channels, format, data);
+        // Tiled files are read a row of tiles at a time: OpenImageIO does not
+        // read their scanlines.
+        if (spec.tile_width > 0) return ReadTileRows(first, end, format, static_cast<unsigned char*>(data));
+        return in->read_scanlines(0, 0, spec.y + first, spec.y + end, 0, 0, layout.channels, format, data);
+    }
+
+    // Copies rows first..end-1 out of the rows of tiles that hold them; the
+    // last row of tiles read is kept for the band after.
+    bool ReadTileRows(int first, int end, OIIO::TypeDesc format, unsigned char* out) {
+        const OIIO::ImageSpec& spec = in->spec();
+        const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.channels) * format.size();
+        for (int y = first; y < end;) {
+            const int tileRow = y - y % spec.tile_height;
+            if (tileRow != cachedRow || format != cachedFormat) {
+                const int tileEnd = std::min(tileRow + spec.tile_height, layout.height);
+                cache.resize(std::size_t(tileEnd - tileRow) * rowBytes);
+                cachedRow = -1;
+                if (!in->read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + tileRow, spec.y + tileEnd, spec.z,
+                                    spec.z + 1, 0, layout.channels, format, cache.data()))
+                    return false;
+                cachedRow = tileRow;
+                cachedFormat = format;
+            }
+            const int rows = std::min(end, tileRow + spec.tile_height) - y;
+            std::memcpy(out + std::size_t(y - first) * rowBytes, cache.data() + std::size_t(y - tileRow) * rowBytes,
+                        std::size_t(rows) * rowBytes);
+            y += rows;
+        }
+        return true;
+    }
+
+    std::unique_ptr<OIIO::ImageInput> in;
+    ImageLayout layout;
+    std::vector<unsigned char> cache;
+    int cachedRow = -1;
+    OIIO::TypeDesc cachedFormat;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageRowReader> OiioRowReaderFor(std::unique_ptr<OIIO::ImageInput> in, const std::string& name,
+                                                 std::string& error) {
+    const OIIO::ImageSpec& spec = in->spec();
+    if (spec.width <= 0 || spec.height <= 0 || spec.depth > 1) {
+        error = name + ": not a two-dimensional image";
+        return nullptr;
+    }
+    return std::make_unique<OiioRowReader>(std::move(in));
+}
