@@ -13,6 +13,7 @@
 
 #include "studio/core/file_lock.h"
 #include "studio/core/file_replacement.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir = fs::temp_directory_path() /
-              ("tintora-replace-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string Get(const std::string& path) {
@@ -53,7 +43,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path& dir = temp.path;
 };
 
 // A link at every name the temporary could take, and at the plain NAME.tmp

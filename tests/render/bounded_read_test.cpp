@@ -12,6 +12,7 @@
 #include "studio/render/image_file.h"
 #include "tests/render/allocation_budget.h"
 #include "tests/render/png_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ std::string ForgedPng(const fs::path& folder) {
 }
 
 TEST(BoundedRead, AForgedSizeFailsOnTheMissingDataWithLittleMemory) {
-    const fs::path folder = fs::temp_directory_path() / ("tintora-bounded-read-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string path = ForgedPng(folder);
+    const test_support::TempDir folder;
+    const std::string path = ForgedPng(folder.path);
     ImageReadResult read;
     std::size_t requested = 0;
     {
@@ -45,7 +45,6 @@ TEST(BoundedRead, AForgedSizeFailsOnTheMissingDataWithLittleMemory) {
         read = ReadImage(path);
         requested = budget.Requested();
     }
-    fs::remove_all(folder);
     EXPECT_TRUE(read.image.Empty());
     EXPECT_TRUE(read.error.starts_with(path + ": ")) << read.error;
     EXPECT_EQ(read.error.find("memory"), std::string::npos) << read.error;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "studio/render/image_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ TEST(TiledRead, BandsCrossingTileRowsGiveEveryRow) {
     const int width = 40, height = 37, channels = 3, tile = 16;
     std::vector<unsigned char> pixels(std::size_t(width * height * channels));
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7 % 251);
-    const fs::path folder = fs::temp_directory_path() / ("tintora-tiled-read-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string path = (folder / "tiled.tif").string();
+    const test_support::TempDir folder;
+    const std::string path = folder / "tiled.tif";
     {
         OIIO::ImageSpec spec(width, height, channels, OIIO::TypeDesc::UINT8);
         spec.tile_width = spec.tile_height = tile;
@@ -42,7 +42,6 @@ TEST(TiledRead, BandsCrossingTileRowsGiveEveryRow) {
         ASSERT_TRUE(reader->ReadRows(first, end, SampleType::UInt8, &read[std::size_t(first) * rowBytes]))
             << first << ": " << reader->Error();
     }
-    fs::remove_all(folder);
     EXPECT_EQ(read, pixels);
 }
 
