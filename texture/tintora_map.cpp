@@ -47,7 +47,7 @@ RefTargetHandle TintoraMap::GetReference(int i) {
 // new sub-texture has not been updated yet.
 void TintoraMap::SetReference(int i, RefTargetHandle target) {
     if (!IsRef(i) || GetReference(i) == target) return;
-    cacheInterval = EMPTY_INTERVAL;
+    cache.cacheInterval = EMPTY_INTERVAL;
     if (i == 0)
         paramBlock = static_cast<IParamBlock*>(target);
     else {
@@ -62,7 +62,7 @@ RefResult TintoraMap::OnReferenceMessage(Interval, RefTargetHandle, PartID& part
                                          RefMessage message) {
     switch (message) {
     case 80:  // a reference changed: the cache no longer holds
-        cacheInterval = EMPTY_INTERVAL;
+        cache.cacheInterval = EMPTY_INTERVAL;
         if (editor) editor->TextureChanged();
         return REF_SUCCEED;
     case 251: {  // name of a parameter
@@ -90,7 +90,7 @@ ReferenceTarget* TintoraMap::Clone(RemapDir& remap) {
     auto* copy = new TintoraMap();
     static_cast<MtlBase&>(*copy) = *this;
     copy->ReplaceReference(0, remap.CloneTarget(paramBlock), 1);
-    copy->cacheInterval = EMPTY_INTERVAL;
+    copy->cache.cacheInterval = EMPTY_INTERVAL;
     for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot) {
         if (subTexmaps[slot])
             copy->ReplaceReference(slot + 1, remap.CloneTarget(subTexmaps[slot]), 1);
@@ -119,7 +119,7 @@ void TintoraMap::ResetToDefaults() {
     ReplaceReference(0, CreateParameterBlock(TintoraParamDesc, TINTORA_NUM_PARAMS,
                                              TINTORA_PARAM_VERSION),
                      1);
-    cacheInterval = EMPTY_INTERVAL;
+    cache.cacheInterval = EMPTY_INTERVAL;
     for (int ref = 1 + MAP_SAT_OFFSET; ref < TINTORA_NUM_REFS; ++ref)
         DeleteReference(ref);
 
@@ -139,9 +139,16 @@ void TintoraMap::NotifyChanged() {
 
 void TintoraMap::DiscardDisplay() {}
 
-TintoraCache TintoraMap::Cache() const {
-    return {sourceColor, cacheInterval, hueOffset, hueGain, satOffset, satGain,
-            valOffset,   valGain,       contrast,  brightness, rOffset, rGain,
-            gOffset,     gGain,         bOffset,   bGain,     rSource, gSource,
-            bSource,     invert,        mono,      colorize};
+TintoraCache TintoraMap::DefaultCache() {
+    TintoraCache c;
+    c.sourceColor = TINTORA_DEFAULT_SOURCE_COLOR;
+    c.hueOffset = c.hueGain = c.satOffset = c.valOffset = c.brightness = 0.0f;
+    c.satGain = c.valGain = c.contrast = 1.0f;
+    c.rOffset = c.gOffset = c.bOffset = 0.0f;
+    c.rGain = c.gGain = c.bGain = 1.0f;
+    c.rSource = 0;
+    c.gSource = 1;
+    c.bSource = 2;
+    c.invert = c.mono = c.colorize = 0;
+    return c;
 }

@@ -4,21 +4,10 @@
 
 #include "host/mtl_base.h"
 #include "host/param_block.h"
-#include "texture/color_pipeline.h"
+#include "texture/correction.h"
 #include "texture/param_table.h"
 
 class TintoraDlg;
-
-/// A copy of the evaluation cache, for readers outside the texture.
-struct TintoraCache {
-    Color sourceColor;
-    Interval cacheInterval;
-    float hueOffset, hueGain, satOffset, satGain, valOffset, valGain;
-    float contrast, brightness;
-    float rOffset, rGain, gOffset, gGain, bOffset, bGain;
-    int rSource, gSource, bSource;
-    int invert, mono, colorize;
-};
 
 class TintoraMap : public StdTexmap {
 public:
@@ -78,39 +67,28 @@ public:
     void NotifyChanged();
 
     IParamBlock* ParamBlock() const { return paramBlock; }
-    TintoraCache Cache() const;
+    /// The evaluation cache, for readers outside the texture.
+    const TintoraCache& Cache() const { return cache; }
 
     TintoraDlg* editor = nullptr;
 
 private:
-    /// The eleven values that sub-textures may scale, as one sample uses them.
-    struct Effective {
-        float hueGain, satGain, satOffset, valGain, valOffset;
-        float rOffset, gOffset, bOffset, rGain, gGain, bGain;
-    };
-
     /// The slot's texture evaluated as a scale: its mono value, or 1 when empty.
     float SlotScale(int slot, ShadingContext& sc) const;
     bool AllSlotsEmpty() const;
     /// No slot but the source holds a texture: every value enters as cached.
     bool ScalingSlotsEmpty() const { return scalingSlotsEmpty; }
-    /// Correct() with the cached values, through the update's tables.
+    /// The correction with the cached values, through the update's tables.
     ColorRGBA CorrectFixed(const ColorRGBA& src) const;
-    /// Writes the red, green and blue that CorrectFixed gives for a colour
-    /// packing to `word` into `out`; false, writing nothing, when the host's
-    /// conversion gives values outside the tables.
-    bool CorrectFixedWord(DWORD word, ColorRGBA& out) const;
     /// CorrectFixed of every colour, in place.
     void CorrectFixedColours(ColorRGBA* colours, int count) const;
-    void UpdateFixedCorrection();
-    Effective CachedEffective() const;
-    /// The colour correction of one source colour with the given values.
-    ColorRGBA Correct(const ColorRGBA& src, const Effective& e) const;
     void UpdateConstantColor();
     /// A parameter's value at t, narrowing the cache interval; its default
     /// when the block cannot give it.
     float ReadFloat(int param, TimeValue t);
     int ReadInt(int param, TimeValue t);
+    /// The cache before the first update: the defaults, valid nowhere.
+    static TintoraCache DefaultCache();
 
     IParamBlock* paramBlock = nullptr;
     Texmap* subTexmaps[TINTORA_NUM_SLOTS] = {};
@@ -118,31 +96,9 @@ private:
     /// writer of the slots, so that evaluation need not look at each.
     bool scalingSlotsEmpty = true;
 
-    // The evaluation cache: parameter values at a time, in working units
-    // (hue angles in turns, percentages as fractions). Start values are the
-    // defaults, so nothing ever reads an unset field.
-    Color sourceColor = TINTORA_DEFAULT_SOURCE_COLOR;
-    Interval cacheInterval = EMPTY_INTERVAL;
-    float hueOffset = 0.0f;
-    float hueGain = 0.0f;
-    float satOffset = 0.0f;
-    float satGain = 1.0f;
-    float valOffset = 0.0f;
-    float valGain = 1.0f;
-    float contrast = 1.0f;
-    float brightness = 0.0f;
-    float rOffset = 0.0f;
-    float rGain = 1.0f;
-    float gOffset = 0.0f;
-    float gGain = 1.0f;
-    float bOffset = 0.0f;
-    float bGain = 1.0f;
-    int rSource = 0;
-    int gSource = 1;
-    int bSource = 2;
-    int invert = 0;
-    int mono = 0;
-    int colorize = 0;
+    // The evaluation cache: parameter values at a time, in working units.
+    // Start values are the defaults, so nothing ever reads an unset field.
+    TintoraCache cache = DefaultCache();
 
     // The result of every sample while no slot holds a texture, worked out
     // by the update that read the values above.

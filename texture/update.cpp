@@ -17,25 +17,25 @@ constexpr float kPerPercent = 0.01f;
 // field's previous, already scaled, value being scaled again.
 float TintoraMap::ReadFloat(int param, TimeValue t) {
     float value = TintoraParams[param].defaultValue;
-    paramBlock->GetValue(param, t, value, cacheInterval);
+    paramBlock->GetValue(param, t, value, cache.cacheInterval);
     return value;
 }
 
 int TintoraMap::ReadInt(int param, TimeValue t) {
     int value = static_cast<int>(TintoraParams[param].defaultValue);
-    paramBlock->GetValue(param, t, value, cacheInterval);
+    paramBlock->GetValue(param, t, value, cache.cacheInterval);
     return value;
 }
 
 void TintoraMap::Update(TimeValue t, Interval& valid) {
-    if (!cacheInterval.InInterval(t)) {
-        cacheInterval = WHOLE_INTERVAL;
-        sourceColor = TINTORA_DEFAULT_SOURCE_COLOR;
-        paramBlock->GetValue(PB_SOURCE_COLOR, t, sourceColor, cacheInterval);
-        sourceColor.ClampMinMax();
+    if (!cache.cacheInterval.InInterval(t)) {
+        cache.cacheInterval = WHOLE_INTERVAL;
+        cache.sourceColor = TINTORA_DEFAULT_SOURCE_COLOR;
+        paramBlock->GetValue(PB_SOURCE_COLOR, t, cache.sourceColor, cache.cacheInterval);
+        cache.sourceColor.ClampMinMax();
 
         for (Texmap* sub : subTexmaps) {
-            if (sub) sub->Update(t, cacheInterval);
+            if (sub) sub->Update(t, cache.cacheInterval);
         }
 
         struct FloatField {
@@ -44,32 +44,35 @@ void TintoraMap::Update(TimeValue t, Interval& valid) {
             float scale;
         };
         const FloatField floats[] = {
-            {PB_BRIGHTNESS, &brightness, kPerPercent}, {PB_HUE_OFFSET, &hueOffset, kPerDegree},
-            {PB_HUE_GAIN, &hueGain, kPerDegree},       {PB_SAT_OFFSET, &satOffset, kPerPercent},
-            {PB_SAT_GAIN, &satGain, kPerPercent},      {PB_VAL_OFFSET, &valOffset, kPerPercent},
-            {PB_VAL_GAIN, &valGain, kPerPercent},      {PB_R_OFFSET, &rOffset, kPerPercent},
-            {PB_R_GAIN, &rGain, kPerPercent},          {PB_G_OFFSET, &gOffset, kPerPercent},
-            {PB_G_GAIN, &gGain, kPerPercent},          {PB_B_OFFSET, &bOffset, kPerPercent},
-            {PB_B_GAIN, &bGain, kPerPercent},
+            {PB_BRIGHTNESS, &cache.brightness, kPerPercent}, {PB_HUE_OFFSET, &cache.hueOffset, kPerDegree},
+            {PB_HUE_GAIN, &cache.hueGain, kPerDegree},       {PB_SAT_OFFSET, &cache.satOffset, kPerPercent},
+            {PB_SAT_GAIN, &cache.satGain, kPerPercent},      {PB_VAL_OFFSET, &cache.valOffset, kPerPercent},
+            {PB_VAL_GAIN, &cache.valGain, kPerPercent},      {PB_R_OFFSET, &cache.rOffset, kPerPercent},
+            {PB_R_GAIN, &cache.rGain, kPerPercent},          {PB_G_OFFSET, &cache.gOffset, kPerPercent},
+            {PB_G_GAIN, &cache.gGain, kPerPercent},          {PB_B_OFFSET, &cache.bOffset, kPerPercent},
+            {PB_B_GAIN, &cache.bGain, kPerPercent},
         };
         for (const FloatField& f : floats) *f.field = ReadFloat(f.param, t) * f.scale;
 
         const std::pair<int, int*> ints[] = {
-            {PB_R_SOURCE, &rSource}, {PB_G_SOURCE, &gSource}, {PB_B_SOURCE, &bSource},
-            {PB_INVERT, &invert},    {PB_MONO, &mono},        {PB_COLORIZE, &colorize},
+            {PB_R_SOURCE, &cache.rSource}, {PB_G_SOURCE, &cache.gSource}, {PB_B_SOURCE, &cache.bSource},
+            {PB_INVERT, &cache.invert},    {PB_MONO, &cache.mono},        {PB_COLORIZE, &cache.colorize},
         };
         for (const auto& [param, field] : ints) *field = ReadInt(param, t);
 
         // Invert acts on the colour only through the sign of the contrast.
-        contrast = ReadFloat(PB_CONTRAST, t) * (invert ? -kPerPercent : kPerPercent);
-        UpdateFixedCorrection();
+        cache.contrast = ReadFloat(PB_CONTRAST, t) * (cache.invert ? -kPerPercent : kPerPercent);
+        // With every scaling slot empty each step depends on one byte only,
+        // so the update tabulates the steps once.
+        fixedCorrection = tintora::FixedCorrection(cache);
+        fixedCorrectionValid = true;
         UpdateConstantColor();
     }
-    valid &= cacheInterval;
+    valid &= cache.cacheInterval;
 }
 
 Interval TintoraMap::Validity(TimeValue t) {
     Interval scratch = EMPTY_INTERVAL;
     Update(t, scratch);
-    return cacheInterval;
+    return cache.cacheInterval;
 }

@@ -16,7 +16,7 @@
 
 #include "host/color_convert.h"
 #include "test_textures.h"
-#include "texture/color_pipeline.h"
+#include "texture/correction.h"
 
 namespace {
 
@@ -48,22 +48,22 @@ public:
     int lastTag = 0;
 };
 
-// The correction as the steps describe it, one function per step, with the
-// effective values formed from the cache and the slot scales.
+// The correction with the values formed from the cache and the slot scales,
+// through the steps worked out one by one.
 ColorRGBA Reference(const TintoraCache& c, const ColorRGBA& src, const float scale[TINTORA_NUM_SLOTS]) {
-    int h, s, v;
-    RGBtoHSV(PackColor(src.r, src.g, src.b), &h, &s, &v);
-    h = RotateHue(h, double(c.hueOffset) + double(c.hueGain * scale[MAP_HUE_GAIN]));
-    s = c.mono ? 0 : GainOffset8(s, c.satGain * scale[MAP_SAT_GAIN], c.satOffset * scale[MAP_SAT_OFFSET]);
-    v = GainOffset8(v, c.valGain * scale[MAP_VAL_GAIN], c.valOffset * scale[MAP_VAL_OFFSET]);
-    const DWORD rgb = HSVtoRGB(h, s, v);
-    const double bb = double(c.brightness) * 255.0;
-    const auto out = [&](int source, float gain, float offset) {
-        return OutputChannel(SelectChannel(source, rgb), c.contrast, bb, gain, offset);
-    };
-    return {out(c.rSource, c.rGain * scale[MAP_R_GAIN], c.rOffset * scale[MAP_R_OFFSET]),
-            out(c.gSource, c.gGain * scale[MAP_G_GAIN], c.gOffset * scale[MAP_G_OFFSET]),
-            out(c.bSource, c.bGain * scale[MAP_B_GAIN], c.bOffset * scale[MAP_B_OFFSET]), src.a};
+    TintoraSettings s = c;
+    s.hueGain *= scale[MAP_HUE_GAIN];
+    s.satGain *= scale[MAP_SAT_GAIN];
+    s.satOffset *= scale[MAP_SAT_OFFSET];
+    s.valGain *= scale[MAP_VAL_GAIN];
+    s.valOffset *= scale[MAP_VAL_OFFSET];
+    s.rOffset *= scale[MAP_R_OFFSET];
+    s.gOffset *= scale[MAP_G_OFFSET];
+    s.bOffset *= scale[MAP_B_OFFSET];
+    s.rGain *= scale[MAP_R_GAIN];
+    s.gGain *= scale[MAP_G_GAIN];
+    s.bGain *= scale[MAP_B_GAIN];
+    return Correct(s, src);
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }

@@ -1,0 +1,101 @@
+#pragma once
+
+// The colour correction of one colour: pack, to hue, saturation and value,
+// turn the hue, scale saturation and value, back to RGB, re-map the
+// channels, then contrast, brightness, gain and offset. One skeleton runs
+// the steps; the steps come either worked out from the settings or looked
+// up in tables filled from those same steps.
+
+#include "host/color_convert.h"
+#include "texture/color_pipeline.h"
+#include "texture/settings.h"
+
+namespace tintora {
+
+/// Each step of the correction with one set of settings, worked out.
+class CorrectionSteps {
+public:
+    explicit CorrectionSteps(const TintoraSettings& s)
+        : hueTurns(double(s.hueOffset) + double(s.hueGain)),
+          brightness255(double(s.brightness) * 255.0),
+          settings(s),
+          sources{s.rSource, s.gSource, s.bSource},
+          gains{s.rGain, s.gGain, s.bGain},
+          offsets{s.rOffset, s.gOffset, s.bOffset} {}
+
+    int Hue(int h) const { return RotateHue(h, hueTurns); }
+    int Sat(int s) const { return settings.mono ? 0 : GainOffset8(s, settings.satGain, settings.satOffset); }
+    int Val(int v) const { return GainOffset8(v, settings.valGain, settings.valOffset); }
+    /// Output channel c of its input byte.
+    float Output(int c, int in) const {
+        return OutputChannel(in, settings.contrast, brightness255, gains[c], offsets[c]);
+    }
+    /// Output channel c of the corrected colour word.
+    float Out(int c, DWORD rgb) const { return Output(c, SelectChannel(sources[c], rgb)); }
+    int Source(int c) const { return sources[c]; }
+
+private:
+    double hueTurns;
+    double brightness255;
+    const TintoraSettings& settings;
+    int sources[3];
+    float gains[3];
+    float offsets[3];
+};
+
+/// The correction of a colour packing to `word`, with the steps of `steps`.
+template <class Steps>
+void CorrectWord(const Steps& steps, DWORD word, ColorRGBA& out) {
+    int h, s, v;
+    RGBtoHSV(word, &h, &s, &v);
+    const DWORD rgb = HSVtoRGB(steps.Hue(h), steps.Sat(s), steps.Val(v));
+    out.r = steps.Out(0, rgb);
+    out.g = steps.Out(1, rgb);
+    out.b = steps.Out(2, rgb);
+}
+
+/// The corrected colour of `src` with settings `s`; alpha passes through.
+inline ColorRGBA Correct(const TintoraSettings& s, const ColorRGBA& src) {
+    ColorRGBA out = src;
+    CorrectWord(CorrectionSteps(s), PackColor(src.r, src.g, src.b), out);
+    return out;
+}
+
+/// The steps tabulated, for when no slot scales a value: every step after
+/// the conversion to hue, saturation and value depends on one 8-bit number
+/// only, so the update fills each table once from CorrectionSteps and a
+/// sample looks its values up. A number outside 0..255 (which the host's
+/// conversion never gives) is worked out from the settings instead.
+class FixedCorrection {
+public:
+    FixedCorrection() = default;
+    explicit FixedCorrection(const TintoraSettings& s) : settings(s) {
+        const CorrectionSteps steps(settings);
+        for (int x = 0; x < 256; ++x) {
+            hue[x] = steps.Hue(x);
+            sat[x] = steps.Sat(x);
+            val[x] = steps.Val(x);
+        }
+        for (int c = 0; c < 3; ++c) {
+            shift[c] = steps.Source(c) == 0 ? 0 : steps.Source(c) == 1 ? 8 : 16;
+            for (int in = 0; in < 256; ++in) out[c][in] = steps.Output(c, in);
+        }
+    }
+
+    int Hue(int h) const { return InTable(h) ? hue[h] : CorrectionSteps(settings).Hue(h); }
+    int Sat(int s) const { return InTable(s) ? sat[s] : CorrectionSteps(settings).Sat(s); }
+    int Val(int v) const { return InTable(v) ? val[v] : CorrectionSteps(settings).Val(v); }
+    float Out(int c, DWORD rgb) const { return out[c][(rgb >> shift[c]) & 0xff]; }
+
+private:
+    static bool InTable(int x) { return unsigned(x) < 256u; }
+
+    TintoraSettings settings{};
+    int hue[256];       ///< the turned hue of each hue
+    int sat[256];       ///< saturation after gain and offset (0 with mono)
+    int val[256];       ///< value after gain and offset
+    float out[3][256];  ///< each output channel for each input byte
+    int shift[3];       ///< bit position of each output's input channel
+};
+
+}  // namespace tintora
