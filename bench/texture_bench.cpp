@@ -13,6 +13,7 @@
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/simple_textures.h"
 #include "texture/tintora_map.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void BM_UpdateOutsideInterval(benchmark::State& state) {
     MapPtr map = NewLook();
     PartID part = 0;
     for (auto _ : state) {
-        map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 80);  // empties the cache
+        map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_CHANGED);  // empties the cache
         Interval v = WHOLE_INTERVAL;
         map->Update(0, v);
         benchmark::DoNotOptimize(v);

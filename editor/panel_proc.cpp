@@ -1,16 +1,11 @@
 #include "editor/controls.h"
 #include "editor/tintora_dlg.h"
 #include "host/hold.h"
+#include "host/messages.h"
 #include "texture/color_pipeline.h"
 #include "texture/tintora_map.h"
 
 namespace {
-
-constexpr UINT CB_ADDSTRING = 323;
-constexpr UINT CB_GETCURSEL = 327;
-constexpr UINT CB_SETCURSEL = 334;
-constexpr int CBN_SELCHANGE = 1;
-constexpr int IDYES = 6;
 
 // Spinner limits: the nearest single-precision values to ±1e30.
 constexpr float kSpinnerLow = -1.0e30f;
@@ -36,38 +31,39 @@ constexpr const char* kResetText =
 INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The texture is gone: a step that a drag left open is closed, and
     // nothing else happens.
-    if (!map && message != 272) {
-        if ((message == 1626 || message == 1709 || message == 1631) && theHold.Holding())
+    if (!map && message != WM_INITDIALOG) {
+        if ((message == SPINNER_RELEASED || message == EDIT_ENTERED || message == SWATCH_END) &&
+            theHold.Holding())
             theHold.Cancel();
         return 0;
     }
     switch (message) {
-    case 15:  // paint: reload the controls when the texture marked them stale
+    case WM_PAINT:  // reload the controls when the texture marked them stale
         if (!valid) {
             valid = 1;
             Reload();
         }
         return 0;
-    case 272:  // the rollup was created
+    case WM_INITDIALOG:  // the rollup was created
         SetupControls(window);
         return 1;
-    case 273:
+    case WM_COMMAND:
         Command(window, int(LOWORD(wParam)), int(HIWORD(wParam)));
         return 0;
-    case 512:
-    case 513:
-    case 514:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
         params->PassMouseMessage(window, message, wParam, lParam);
         return 0;
-    case 1624:  // spinner value changed
+    case SPINNER_CHANGED:
         SpinnerChanged(int(LOWORD(wParam)));
         return 0;
-    case 1625:  // spinner pressed
+    case SPINNER_PRESSED:
         theHold.Begin();
         return 0;
-    case 1626:  // spinner released
-    case 1709:  // typing into a spinner's edit ended
-        if (HIWORD(wParam) || message == 1709) {
+    case SPINNER_RELEASED:
+    case EDIT_ENTERED:
+        if (HIWORD(wParam) || message == EDIT_ENTERED) {
             theHold.Accept("Parameter Change");
         } else {
             theHold.Cancel();
@@ -78,13 +74,13 @@ INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         map->NotifyChanged();
         params->MapChanged();
         return 0;
-    case 1627:  // swatch colour changed
+    case SWATCH_CHANGED:
         SwatchChanged(int(HIWORD(wParam)));
         return 0;
-    case 1630:  // swatch interaction begins
+    case SWATCH_BEGIN:
         theHold.Begin();
         return 0;
-    case 1631:  // swatch interaction ends
+    case SWATCH_END:
         if (HIWORD(wParam))
             theHold.Accept("Color Change");
         else
@@ -119,7 +115,7 @@ void TintoraDlg::SetupControls(HWND window) {
 void TintoraDlg::Command(HWND window, int id, int code) {
     for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot) {
         if (id == slotButtonIds[slot]) {
-            PostMessageA(editorWindow, 17410, WPARAM(slot), reinterpret_cast<LPARAM>(map));
+            PostMessageA(editorWindow, MTL_EDITOR_CHOOSE_SUBTEXTURE, WPARAM(slot), reinterpret_cast<LPARAM>(map));
             return;
         }
     }
@@ -133,7 +129,7 @@ void TintoraDlg::Command(HWND window, int id, int code) {
     }
     for (const ControlParam& list : channelLists) {
         if (id == list.id) {
-            if (code != CBN_SELCHANGE) return;
+            if (code != int(CBN_SELCHANGE)) return;
             const auto index = int(SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0));
             map->ParamBlock()->SetValue(list.param, params->CurrentTime(), index);
             map->NotifyChanged();
@@ -158,7 +154,7 @@ void TintoraDlg::SpinnerChanged(int spinnerId) {
 }
 
 // A change complete in itself is its own undo step; the steps of a live
-// colour choice only write, inside the hold that 1630 opened.
+// colour choice only write, inside the hold that SWATCH_BEGIN opened.
 void TintoraDlg::SwatchChanged(int complete) {
     if (!sourceSwatch) return;
     if (complete) theHold.Begin();
@@ -173,7 +169,7 @@ void TintoraDlg::SwatchChanged(int complete) {
 // The reset is not an undo step. The editor refreshes itself, since it does
 // not mark itself stale while it handles a message.
 void TintoraDlg::ResetCommand(HWND window) {
-    if (MessageBoxA(window, kResetText, "Are you sure?", 0x34) != IDYES) return;
+    if (MessageBoxA(window, kResetText, "Are you sure?", MB_ICONEXCLAMATION | MB_YESNO) != IDYES) return;
     map->ResetToDefaults();
     Refresh();
     map->NotifyChanged();

@@ -1,5 +1,6 @@
 #include "editor/controls.h"
 #include "editor/tintora_dlg.h"
+#include "host/messages.h"
 #include "texture/color_pipeline.h"
 #include "texture/tintora_map.h"
 
@@ -54,9 +55,9 @@ void TintoraDlg::Refresh() {
     CheckDlgButton(paramPanel, IDC_MONO, UINT(c.mono));
     CheckDlgButton(paramPanel, IDC_COLORIZE, UINT(c.colorize));
 
-    SendDlgItemMessageA(paramPanel, IDC_R_SOURCE, 334, WPARAM(c.rSource), 0);
-    SendDlgItemMessageA(paramPanel, IDC_G_SOURCE, 334, WPARAM(c.gSource), 0);
-    SendDlgItemMessageA(paramPanel, IDC_B_SOURCE, 334, WPARAM(c.bSource), 0);
+    SendDlgItemMessageA(paramPanel, IDC_R_SOURCE, CB_SETCURSEL, WPARAM(c.rSource), 0);
+    SendDlgItemMessageA(paramPanel, IDC_G_SOURCE, CB_SETCURSEL, WPARAM(c.gSource), 0);
+    SendDlgItemMessageA(paramPanel, IDC_B_SOURCE, CB_SETCURSEL, WPARAM(c.bSource), 0);
 
     UpdateButtonLabels();
 }

@@ -2,27 +2,28 @@
 
 #include "editor/controls.h"
 #include "host/assert.h"
+#include "host/messages.h"
 #include "module/module_state.h"
 #include "texture/tintora_class.h"
 #include "texture/tintora_map.h"
 
 const TintoraDlg::SpinnerBinding TintoraDlg::spinnerBindings[16] = {
-    {&TintoraDlg::basicHueSpin, 1026, 1025, 0.0f, PB_HUE_OFFSET, &TintoraDlg::hueOffsetSpin},
-    {&TintoraDlg::basicSatSpin, 1028, 1027, 100.0f, PB_SAT_GAIN, &TintoraDlg::satGainSpin},
-    {&TintoraDlg::brightnessSpin, 1030, 1029, 0.0f, PB_BRIGHTNESS, nullptr},
-    {&TintoraDlg::contrastSpin, 1064, 1054, 100.0f, PB_CONTRAST, nullptr},
-    {&TintoraDlg::hueOffsetSpin, 1057, 1056, 0.0f, PB_HUE_OFFSET, &TintoraDlg::basicHueSpin},
-    {&TintoraDlg::satOffsetSpin, 1059, 1058, 0.0f, PB_SAT_OFFSET, nullptr},
-    {&TintoraDlg::valOffsetSpin, 1061, 1060, 0.0f, PB_VAL_OFFSET, nullptr},
-    {&TintoraDlg::hueGainSpin, 1018, 1017, 0.0f, PB_HUE_GAIN, nullptr},
-    {&TintoraDlg::satGainSpin, 1020, 1019, 100.0f, PB_SAT_GAIN, &TintoraDlg::basicSatSpin},
-    {&TintoraDlg::valGainSpin, 1022, 1021, 100.0f, PB_VAL_GAIN, nullptr},
-    {&TintoraDlg::rOffsetSpin, 1037, 1036, 0.0f, PB_R_OFFSET, nullptr},
-    {&TintoraDlg::gOffsetSpin, 1043, 1042, 0.0f, PB_G_OFFSET, nullptr},
-    {&TintoraDlg::bOffsetSpin, 1049, 1048, 0.0f, PB_B_OFFSET, nullptr},
-    {&TintoraDlg::rGainSpin, 1040, 1039, 100.0f, PB_R_GAIN, nullptr},
-    {&TintoraDlg::gGainSpin, 1046, 1045, 100.0f, PB_G_GAIN, nullptr},
-    {&TintoraDlg::bGainSpin, 1052, 1051, 100.0f, PB_B_GAIN, nullptr},
+    {&TintoraDlg::basicHueSpin, IDC_BASIC_HUE_SPIN, IDC_BASIC_HUE_EDIT, 0.0f, PB_HUE_OFFSET, &TintoraDlg::hueOffsetSpin},
+    {&TintoraDlg::basicSatSpin, IDC_BASIC_SAT_SPIN, IDC_BASIC_SAT_EDIT, 100.0f, PB_SAT_GAIN, &TintoraDlg::satGainSpin},
+    {&TintoraDlg::brightnessSpin, IDC_BRIGHTNESS_SPIN, IDC_BRIGHTNESS_EDIT, 0.0f, PB_BRIGHTNESS, nullptr},
+    {&TintoraDlg::contrastSpin, IDC_CONTRAST_SPIN, IDC_CONTRAST_EDIT, 100.0f, PB_CONTRAST, nullptr},
+    {&TintoraDlg::hueOffsetSpin, IDC_HUE_OFFSET_SPIN, IDC_HUE_OFFSET_EDIT, 0.0f, PB_HUE_OFFSET, &TintoraDlg::basicHueSpin},
+    {&TintoraDlg::satOffsetSpin, IDC_SAT_OFFSET_SPIN, IDC_SAT_OFFSET_EDIT, 0.0f, PB_SAT_OFFSET, nullptr},
+    {&TintoraDlg::valOffsetSpin, IDC_VAL_OFFSET_SPIN, IDC_VAL_OFFSET_EDIT, 0.0f, PB_VAL_OFFSET, nullptr},
+    {&TintoraDlg::hueGainSpin, IDC_HUE_GAIN_SPIN, IDC_HUE_GAIN_EDIT, 0.0f, PB_HUE_GAIN, nullptr},
+    {&TintoraDlg::satGainSpin, IDC_SAT_GAIN_SPIN, IDC_SAT_GAIN_EDIT, 100.0f, PB_SAT_GAIN, &TintoraDlg::basicSatSpin},
+    {&TintoraDlg::valGainSpin, IDC_VAL_GAIN_SPIN, IDC_VAL_GAIN_EDIT, 100.0f, PB_VAL_GAIN, nullptr},
+    {&TintoraDlg::rOffsetSpin, IDC_R_OFFSET_SPIN, IDC_R_OFFSET_EDIT, 0.0f, PB_R_OFFSET, nullptr},
+    {&TintoraDlg::gOffsetSpin, IDC_G_OFFSET_SPIN, IDC_G_OFFSET_EDIT, 0.0f, PB_G_OFFSET, nullptr},
+    {&TintoraDlg::bOffsetSpin, IDC_B_OFFSET_SPIN, IDC_B_OFFSET_EDIT, 0.0f, PB_B_OFFSET, nullptr},
+    {&TintoraDlg::rGainSpin, IDC_R_GAIN_SPIN, IDC_R_GAIN_EDIT, 100.0f, PB_R_GAIN, nullptr},
+    {&TintoraDlg::gGainSpin, IDC_G_GAIN_SPIN, IDC_G_GAIN_EDIT, 100.0f, PB_G_GAIN, nullptr},
+    {&TintoraDlg::bGainSpin, IDC_B_GAIN_SPIN, IDC_B_GAIN_EDIT, 100.0f, PB_B_GAIN, nullptr},
 };
 
 // `map` is stored before the rollups exist, since the parameter rollup's
@@ -31,9 +32,9 @@ TintoraDlg::TintoraDlg(HWND editorWnd, IMtlEditorHost* host, TintoraMap* texture
     : editorWindow(editorWnd), params(host), map(texture) {
     const auto self = reinterpret_cast<LPARAM>(this);
     aboutPanel = params->AddRollup(ModuleInstance, IDD_TINTORA_ABOUT, nullptr, "About Tintora",
-                                   self, 1);
+                                   self, ROLLUP_CLOSED);
     paramPanel = params->AddRollup(ModuleInstance, IDD_TINTORA_PARAMS, PanelThunk,
-                                   "Tintora Parameters", self, 0);
+                                   "Tintora Parameters", self, ROLLUP_OPEN);
     curTime = params->CurrentTime();
 }
 
@@ -50,7 +51,7 @@ TintoraDlg::~TintoraDlg() {
 
 INT_PTR TintoraDlg::PanelThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* dlg = reinterpret_cast<TintoraDlg*>(GetWindowLongA(window, GWLP_USERDATA));
-    if (message == 272) {
+    if (message == WM_INITDIALOG) {
         dlg = reinterpret_cast<TintoraDlg*>(lParam);
         dlg->paramPanel = window;
         SetWindowLongA(window, GWLP_USERDATA, lParam);

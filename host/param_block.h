@@ -43,7 +43,7 @@ public:
     virtual BOOL GetValue(int i, TimeValue t, Color& v, Interval& valid) = 0;
 
     /// Stores the value at time t (a key when animating), records it for
-    /// undo while theHold holds and sends message 80 to the dependents.
+    /// undo while theHold holds and sends REF_CHANGED to the dependents.
     virtual BOOL SetValue(int i, TimeValue t, float v) = 0;
     virtual BOOL SetValue(int i, TimeValue t, int v) = 0;
     virtual BOOL SetValue(int i, TimeValue t, Color v) = 0;
@@ -52,14 +52,14 @@ public:
 HOST_API IParamBlock* CreateParameterBlock(const ParamBlockDescID* desc, int count,
                                            DWORD version);
 
-/// Message 251 asks a maker for the display name of parameter `index`; the
+/// REF_GET_PARAM_NAME asks a maker for the display name of parameter `index`; the
 /// record travels by address in the part argument.
 struct ParamNameQuery {
     CStr name;
     int index;
 };
 
-/// Message 252 asks a maker for the dimension of parameter `index`.
+/// REF_GET_PARAM_DIM asks a maker for the dimension of parameter `index`.
 struct ParamDimQuery {
     ParamDimension* dim;
     int index;

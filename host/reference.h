@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "host/io.h"
+#include "host/messages.h"
 #include "host/types.h"
 
 class ReferenceTarget;
 class RemapDir;
 using RefTargetHandle = ReferenceTarget*;
 
-/// A reference message number (80: the sender changed).
-using RefMessage = unsigned int;
-/// A message's part argument; pointer-sized, since some messages pass the
-/// address of a query record in it.
-using PartID = std::uintptr_t;
 /// Answer to a reference message: 1 lets the message travel on, 3 stops it.
 using RefResult = int;
 constexpr RefResult REF_SUCCEED = 1;
@@ -88,7 +84,7 @@ public:
     /// dependent that answers 1 passes it on to its own dependents; an answer
     /// of 3 stops it there. `target` null means this object is the sender.
     RefResult NotifyDependents(Interval changeInterval, PartID part, RefMessage message,
-                               SClass_ID sclass = 0xfffffff0, int propagate = 1,
+                               SClass_ID sclass = SCLASS_ALL, int propagate = 1,
                                RefTargetHandle target = nullptr);
 
     /// The makers that hold a reference to this target, each once.

@@ -26,7 +26,7 @@ class IMtlEditorHost {
 public:
     virtual ~IMtlEditorHost() = default;
     /// Builds a rollup from template `templateId` of `instance`'s resources.
-    /// `proc` receives message 272 with `param` as lParam before this returns.
+    /// `proc` receives WM_INITDIALOG with `param` as lParam before this returns.
     virtual HWND AddRollup(HINSTANCE instance, int templateId, DLGPROC proc,
                            const char* title, LPARAM param, DWORD flags) = 0;
     virtual TimeValue CurrentTime() = 0;

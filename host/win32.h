@@ -35,6 +35,7 @@ constexpr int GWLP_USERDATA = -21;
 
 constexpr UINT LOWORD(WPARAM w) { return UINT(w & 0xffff); }
 constexpr UINT HIWORD(WPARAM w) { return UINT((w >> 16) & 0xffff); }
+constexpr WPARAM MAKEWPARAM(UINT low, UINT high) { return WPARAM((low & 0xffff) | (WPARAM(high & 0xffff) << 16)); }
 
 HOST_API LONG_PTR GetWindowLongA(HWND window, int index);
 /// Answers the previous value.
@@ -47,6 +48,6 @@ HOST_API HWND GetDlgItem(HWND dialog, int id);
 HOST_API LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
                                      LPARAM lParam);
 HOST_API BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-/// Answers the button chosen (6: yes, 7: no, 1: ok, 2: cancel).
+/// Answers the button chosen (IDYES, IDNO, IDOK, IDCANCEL).
 HOST_API int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 HOST_API void InitCommonControls();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "editor/tintora_dlg.h"
+#include "host/messages.h"
 #include "texture/tintora_class.h"
 
 namespace {
@@ -61,18 +62,18 @@ void TintoraMap::SetReference(int i, RefTargetHandle target) {
 RefResult TintoraMap::OnReferenceMessage(Interval, RefTargetHandle, PartID& part,
                                          RefMessage message) {
     switch (message) {
-    case 80:  // a reference changed: the cache no longer holds
+    case REF_CHANGED:  // the cache no longer holds
         cache.cacheInterval = EMPTY_INTERVAL;
         if (editor) editor->TextureChanged();
         return REF_SUCCEED;
-    case 251: {  // name of a parameter
+    case REF_GET_PARAM_NAME: {
         auto* query = reinterpret_cast<ParamNameQuery*>(part);
         const auto index = static_cast<unsigned>(query->index);
         if (index < TINTORA_NUM_PARAMS && TintoraParams[index].displayName)
             query->name = TintoraParams[index].displayName;
         return REF_STOP;
     }
-    case 252: {  // dimension of a parameter
+    case REF_GET_PARAM_DIM: {
         auto* query = reinterpret_cast<ParamDimQuery*>(part);
         const auto index = static_cast<unsigned>(query->index);
         if (index == PB_SOURCE_COLOR)
@@ -134,7 +135,7 @@ void TintoraMap::ResetToDefaults() {
 }
 
 void TintoraMap::NotifyChanged() {
-    NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80, 0xfffffff0, 1, nullptr);
+    NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED, SCLASS_ALL, 1, nullptr);
 }
 
 void TintoraMap::DiscardDisplay() {}

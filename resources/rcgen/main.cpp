@@ -11,9 +11,9 @@
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& file) {
+std::string ReadText(const std::filesystem::path& file, const char* what) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw rcgen::ScriptError(file.string() + ": cannot read the script");
+    if (!in) throw rcgen::ScriptError(file.string() + ": cannot read the " + what);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -54,7 +54,14 @@ int main(int argc, char** argv) {
         const std::filesystem::path script = argv[1];
         const std::filesystem::path output = argv[2];
         std::vector<std::filesystem::path> inputs{script};
-        const auto parsed = rcgen::ParseScript(ReadText(script), script.filename().string());
+        // Quoted includes resolve against the script's folder and become
+        // inputs of the generated source too.
+        const auto readInclude = [&](const std::string& name) {
+            const auto header = script.parent_path() / name;
+            inputs.push_back(header);
+            return ReadText(header, "included file");
+        };
+        const auto parsed = rcgen::ParseScript(ReadText(script, "script"), script.filename().string(), readInclude);
         std::ostringstream source;
         rcgen::EmitSource(parsed, script.parent_path(), script.filename().string(), source, inputs);
         WriteFile(output, source.str());

@@ -277,8 +277,8 @@ private:
 
 }  // namespace
 
-Script ParseScript(const std::string& text, const std::string& fileName) {
-    return Parser(Tokenize(text, fileName), fileName).Run();
+Script ParseScript(const std::string& text, const std::string& fileName, const IncludeReader& include) {
+    return Parser(Tokenize(text, fileName, include), fileName).Run();
 }
 
 }  // namespace rcgen

@@ -3,6 +3,7 @@
 // The part of a Windows resource script that our modules use, as parsed by
 // tintora_rcgen: dialog templates and bitmap resources.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,7 +49,11 @@ struct Script {
     std::vector<Bitmap> bitmaps;
 };
 
+/// The text of the file a quoted #include names; throws ScriptError when it
+/// cannot be read. Without one, such lines are skipped.
+using IncludeReader = std::function<std::string(const std::string& name)>;
+
 /// Parses `text`; `fileName` only names the script in error messages.
-Script ParseScript(const std::string& text, const std::string& fileName);
+Script ParseScript(const std::string& text, const std::string& fileName, const IncludeReader& include = {});
 
 }  // namespace rcgen

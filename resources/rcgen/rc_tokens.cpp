@@ -156,33 +156,66 @@ private:
     std::vector<Level> levels;
 };
 
-void Directive(const std::string& body, int line, const std::string& file, Conditions& cond,
-               std::map<std::string, std::string>& macros) {
-    std::istringstream in(body);
-    std::string word, name;
-    in >> word >> name;
-    if (word == "ifdef" || word == "ifndef") {
-        if (name.empty()) Fail(file, line, "#" + word + " needs a name");
-        const bool defined = macros.count(name) != 0;
-        cond.Open(word == "ifdef" ? defined : !defined);
-    } else if (word == "else") {
-        cond.Else(file, line);
-    } else if (word == "endif") {
-        cond.Close(file, line);
-    } else if (!cond.Active() || word == "include" || word == "pragma") {
-        // Skipped text, or directives with nothing for us: the symbolic
-        // names that headers would give are built in.
-    } else if (word == "define") {
-        if (name.empty()) Fail(file, line, "#define needs a name");
-        std::string rest;
-        std::getline(in, rest);
-        macros[name] = Trim(rest);
-    } else if (word == "undef") {
-        macros.erase(name);
-    } else {
-        Fail(file, line, "unsupported directive #" + word);
+// A quoted #include names a file of ours; its directives and statements
+// count as if they stood in its place. Headers nest only so deep, which
+// also ends an include loop.
+constexpr int kMaxIncludeDepth = 16;
+
+struct Tokenizer {
+    const IncludeReader& include;
+    Tokens& result;
+
+    /// Answers the number of the file's last line.
+    int Run(const std::string& text, const std::string& fileName, int depth) {
+        Conditions cond;
+        std::istringstream lines(StripComments(text));
+        std::string lineText;
+        int line = 0;
+        while (std::getline(lines, lineText)) {
+            ++line;
+            const std::string trimmed = Trim(lineText);
+            if (!trimmed.empty() && trimmed[0] == '#')
+                Directive(trimmed.substr(1), line, fileName, cond, depth);
+            else if (cond.Active())
+                AppendLineTokens(lineText, line, fileName, result.tokens);
+        }
+        if (cond.Open()) Fail(fileName, line, "#if without #endif at the end of the file");
+        return line;
     }
-}
+
+    void Directive(const std::string& body, int line, const std::string& file, Conditions& cond, int depth) {
+        std::istringstream in(body);
+        std::string word, name;
+        in >> word >> name;
+        if (word == "ifdef" || word == "ifndef") {
+            if (name.empty()) Fail(file, line, "#" + word + " needs a name");
+            const bool defined = result.macros.count(name) != 0;
+            cond.Open(word == "ifdef" ? defined : !defined);
+        } else if (word == "else") {
+            cond.Else(file, line);
+        } else if (word == "endif") {
+            cond.Close(file, line);
+        } else if (!cond.Active() || word == "pragma") {
+            // Skipped text, or a directive with nothing for us.
+        } else if (word == "include") {
+            // System headers are skipped: the symbolic names they would
+            // give are built in.
+            if (name.size() < 2 || name.front() != '"' || name.back() != '"' || !include) return;
+            if (depth >= kMaxIncludeDepth) Fail(file, line, "#include nested too deep");
+            const std::string header = name.substr(1, name.size() - 2);
+            Run(include(header), header, depth + 1);
+        } else if (word == "define") {
+            if (name.empty()) Fail(file, line, "#define needs a name");
+            std::string rest;
+            std::getline(in, rest);
+            result.macros[name] = Trim(rest);
+        } else if (word == "undef") {
+            result.macros.erase(name);
+        } else {
+            Fail(file, line, "unsupported directive #" + word);
+        }
+    }
+};
 
 }  // namespace
 
@@ -192,22 +225,10 @@ std::vector<Token> TokenizeLine(const std::string& text, int line, const std::st
     return out;
 }
 
-Tokens Tokenize(const std::string& text, const std::string& fileName) {
+Tokens Tokenize(const std::string& text, const std::string& fileName, const IncludeReader& include) {
     Tokens result;
-    Conditions cond;
-    std::istringstream lines(StripComments(text));
-    std::string lineText;
-    int line = 0;
-    while (std::getline(lines, lineText)) {
-        ++line;
-        const std::string trimmed = Trim(lineText);
-        if (!trimmed.empty() && trimmed[0] == '#')
-            Directive(trimmed.substr(1), line, fileName, cond, result.macros);
-        else if (cond.Active())
-            AppendLineTokens(lineText, line, fileName, result.tokens);
-    }
-    if (cond.Open()) Fail(fileName, line, "#if without #endif at the end of the file");
-    result.tokens.push_back({TokenKind::End, "", 0, line});
+    const int lastLine = Tokenizer{include, result}.Run(text, fileName, 0);
+    result.tokens.push_back({TokenKind::End, "", 0, lastLine});
     return result;
 }
 

@@ -47,7 +47,7 @@ private:
     void Forget(const Animatable*) override { block = nullptr; }
     void Put(const ParamCurve& curve) {
         block->Install(index, curve);
-        block->NotifyDependents(WHOLE_INTERVAL, kPartAll, kRefMsgChange);
+        block->NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
     }
 
     ParamBlock* block;
@@ -177,7 +177,7 @@ void ParamBlock::Commit(int i, ParamCurve next) {
     if (undo.Holding())
         undo.Put(new ParamChangeRecord(*this, i, curves[std::size_t(i)], next));
     curves[std::size_t(i)] = std::move(next);
-    NotifyDependents(WHOLE_INTERVAL, kPartAll, kRefMsgChange);
+    NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
 }
 
 ReferenceTarget* ParamBlock::Clone(RemapDir&) {

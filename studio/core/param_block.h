@@ -20,7 +20,7 @@ bool AutoKey();
 
 /// Every change of a value or a key (SetValue, SetBaseValue, SetKey,
 /// DeleteKey) is recorded for undo while theHold holds and tells the
-/// dependents with message 80; undo and redo tell them the same way.
+/// dependents with REF_CHANGED; undo and redo tell them the same way.
 class ParamBlock : public IParamBlock {
 public:
     ParamBlock(const ParamBlockDescID* desc, int count, DWORD version);

@@ -5,10 +5,6 @@
 
 #include "host/reference.h"
 
-/// Part mask of a change notice that concerns every part of the sender.
-constexpr PartID kPartAll = 0x9ff;
-/// Reference message: the sender changed.
-constexpr RefMessage kRefMsgChange = 80;
 
 struct RefBookkeeping {
     /// What the reference system last set as reference i of `maker`.

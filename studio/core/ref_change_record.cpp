@@ -36,7 +36,7 @@ RefChangeRecord::~RefChangeRecord() {
 void RefChangeRecord::Put(RefTargetHandle target) {
     RefBookkeeping::Assign(*maker, index, target);
     RefTargetHandle sender = target ? target : (target == before ? after : before);
-    RefBookkeeping::TellMaker(*maker, sender, kRefMsgChange);
+    RefBookkeeping::TellMaker(*maker, sender, REF_CHANGED);
 }
 
 void RefChangeRecord::DoRestore() { Put(before); }

@@ -11,7 +11,7 @@ namespace studio {
 /// record can still bring it back).
 ///
 /// Undoing or redoing counts as a change of that reference: the maker hears
-/// message 80 from the target now in place.
+/// REF_CHANGED from the target now in place.
 class RefChangeRecord final : public TrackedRestore {
 public:
     RefChangeRecord(ReferenceMaker& maker, int index, RefTargetHandle before,

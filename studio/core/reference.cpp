@@ -12,7 +12,6 @@
 namespace {
 
 constexpr RefResult kRefFail = 0;
-constexpr SClass_ID kAllClasses = 0xfffffff0;
 
 template <typename T>
 bool Contains(const std::vector<T>& list, const T& item) {
@@ -53,7 +52,7 @@ struct RefBookkeeping::Notifier {
                 break;
             if (!Contains(from.dependents, dependent))
                 continue;  // dropped by an earlier answer
-            if (wave.sclass != kAllClasses && dependent->SuperClassCode() != wave.sclass)
+            if (wave.sclass != SCLASS_ALL && dependent->SuperClassCode() != wave.sclass)
                 continue;
             PartID part = wave.part;
             const RefResult answer =
@@ -116,12 +115,12 @@ void RefBookkeeping::Notify(ReferenceTarget& from, RefTargetHandle sender, Inter
 }
 
 void RefBookkeeping::TellMaker(ReferenceMaker& maker, RefTargetHandle sender, RefMessage message) {
-    PartID part = kPartAll;
+    PartID part = PART_ALL;
     const RefResult answer = maker.OnReferenceMessage(WHOLE_INTERVAL, sender, part, message);
     if (answer != REF_SUCCEED)
         return;
     if (auto* target = dynamic_cast<ReferenceTarget*>(&maker))
-        target->NotifyDependents(WHOLE_INTERVAL, kPartAll, message);
+        target->NotifyDependents(WHOLE_INTERVAL, PART_ALL, message);
 }
 
 Animatable::~Animatable() = default;

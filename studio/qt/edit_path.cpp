@@ -1,9 +1,6 @@
 #include "studio/qt/edit_path.h"
 
 namespace studio::qt {
-namespace {
-constexpr RefMessage ChangeMessage = 80;
-}
 
 bool HoldsSubTexture(ReferenceTarget* parent, ReferenceTarget* map) {
     auto* texture = dynamic_cast<MtlBase*>(parent);
@@ -48,7 +45,7 @@ void EditPath::SetReference(int i, RefTargetHandle target) {
 }
 
 RefResult EditPath::OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage message) {
-    if (message == ChangeMessage && changed) changed();
+    if (message == REF_CHANGED && changed) changed();
     return REF_SUCCEED;
 }
 

@@ -17,7 +17,7 @@ std::string BitmapTex::SetFileName(const std::string& path) {
     CachedImageResult loaded = LoadSharedImage(path);
     image = std::move(loaded.image);
     imageError = std::move(loaded.error);
-    NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80);
+    NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
     return imageError;
 }
 

@@ -13,7 +13,7 @@ void StandardTexmap::SetReference(int i, RefTargetHandle target) {
 }
 
 RefResult StandardTexmap::OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage message) {
-    if (message == 80) cacheInterval = EMPTY_INTERVAL;
+    if (message == REF_CHANGED) cacheInterval = EMPTY_INTERVAL;
     return REF_SUCCEED;
 }
 

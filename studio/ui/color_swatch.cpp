@@ -6,7 +6,7 @@
 #include "host/ui.h"
 #include "studio/ui/custom_control_classes.h"
 #include "studio/ui/custom_controls.h"
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {
@@ -30,7 +30,7 @@ SwatchControl* SwatchAt(HWND window) {
 
 void Notify(HWND control, UINT message, UINT high) {
     const Window* w = Windows().Find(control);
-    if (w) Windows().Send(w->parent, message, MakeWParam(UINT(w->id), high), reinterpret_cast<LPARAM>(control));
+    if (w) Windows().Send(w->parent, message, MAKEWPARAM(UINT(w->id), high), reinterpret_cast<LPARAM>(control));
 }
 
 // What the module holds. The module never releases it, so it outlives the
@@ -44,7 +44,7 @@ public:
         SwatchControl* s = SwatchAt(swatch);
         if (!s) return;
         s->color = color & ColorMask;
-        if (notify) Notify(swatch, msg::SwatchChanged, 1);
+        if (notify) Notify(swatch, SWATCH_CHANGED, 1);
     }
     DWORD GetSwatchColor() override {
         const SwatchControl* s = SwatchAt(swatch);
@@ -84,7 +84,7 @@ bool BeginColorPick(HWND swatch) {
     if (!s || s->picking) return false;
     s->picking = true;
     s->colorAtBegin = s->color;
-    Notify(swatch, msg::SwatchBegin, 0);
+    Notify(swatch, SWATCH_BEGIN, 0);
     return true;
 }
 
@@ -92,7 +92,7 @@ bool PickColor(HWND swatch, DWORD color) {
     SwatchControl* s = InputSwatch(swatch);
     if (!s) return false;
     s->color = color & ColorMask;
-    Notify(swatch, msg::SwatchChanged, s->picking ? 0 : 1);
+    Notify(swatch, SWATCH_CHANGED, s->picking ? 0 : 1);
     return true;
 }
 
@@ -100,7 +100,7 @@ bool EndColorPick(HWND swatch) {
     SwatchControl* s = SwatchAt(swatch);
     if (!s || !s->picking) return false;
     s->picking = false;
-    Notify(swatch, msg::SwatchEnd, 1);
+    Notify(swatch, SWATCH_END, 1);
     return true;
 }
 
@@ -109,7 +109,7 @@ bool CancelColorPick(HWND swatch) {
     if (!s || !s->picking) return false;
     s->picking = false;
     s->color = s->colorAtBegin;
-    Notify(swatch, msg::SwatchEnd, 0);
+    Notify(swatch, SWATCH_END, 0);
     return true;
 }
 

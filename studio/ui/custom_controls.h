@@ -23,9 +23,9 @@ int CommonControlsInitCount();
 /// How many times InitCustomControls has run.
 int CustomControlsInitCount();
 
-// Spinner: press (1625), drag by whole steps (1624 whenever the value
-// moves), then release (1626, high word 1) or cancel (the value shown at the
-// press comes back; 1626, high word 0).
+// Spinner: press (SPINNER_PRESSED), drag by whole steps (SPINNER_CHANGED whenever the value
+// moves), then release (SPINNER_RELEASED, high word 1) or cancel (the value shown at the
+// press comes back; SPINNER_RELEASED, high word 0).
 bool PressSpinner(HWND spinner);
 bool DragSpinner(HWND spinner, int steps);
 bool ReleaseSpinner(HWND spinner);
@@ -33,15 +33,15 @@ bool CancelSpinner(HWND spinner);
 
 // A spinner's edit: typing changes only the text shown; committing (Enter)
 // reads it, clamps it to the spinner's limits and, when the value changed,
-// sends 1624 for the spinner and 1709 for the edit. Text that is not a
+// sends SPINNER_CHANGED for the spinner and EDIT_ENTERED for the edit. Text that is not a
 // finite number is dropped and the value shown again.
 bool TypeInEdit(HWND edit, const std::string& text);
 bool CommitEdit(HWND edit);
 
-// Swatch: begin (1630), choose colours live (1627, high word 0), then end
-// (1631, high word 1) or cancel (the colour at the start comes back; 1631,
+// Swatch: begin (SWATCH_BEGIN), choose colours live (SWATCH_CHANGED, high word 0), then end
+// (SWATCH_END, high word 1) or cancel (the colour at the start comes back; SWATCH_END,
 // high word 0). A colour chosen outside an interaction is a change complete
-// in itself (1627, high word 1).
+// in itself (SWATCH_CHANGED, high word 1).
 bool BeginColorPick(HWND swatch);
 bool PickColor(HWND swatch, DWORD color);
 bool EndColorPick(HWND swatch);

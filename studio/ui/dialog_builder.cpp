@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/resource_registry.h"
 #include "studio/ui/standard_controls.h"
 #include "studio/ui/window_system.h"
@@ -56,11 +56,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ResourceDialog& tmpl, HW
         }
         if (!firstTabStop && (tmpl.controls[i].style & window_style::TabStop)) firstTabStop = control;
     }
-    // The procedure is stored with the window, so 272 goes through the
+    // The procedure is stored with the window, so WM_INITDIALOG goes through the
     // ordinary delivery path.
     if (proc) {
         system.Find(dialog)->dialogProc = proc;
-        system.Send(dialog, msg::InitDialog, reinterpret_cast<WPARAM>(firstTabStop), param);
+        system.Send(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), param);
     }
     return dialog;
 }

@@ -8,7 +8,7 @@
 namespace studio {
 
 /// Creates the dialog of `tmpl` and its controls in template order, at
-/// (x, y) dialog units inside `parent`, then sends 272 to `proc` (when there
+/// (x, y) dialog units inside `parent`, then sends WM_INITDIALOG to `proc` (when there
 /// is one) with the first tab-stop control as wParam and `param` as lParam.
 /// Null when a control's class is not registered (nothing is left behind;
 /// WindowSystem::LastError() names the class).

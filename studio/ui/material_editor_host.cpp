@@ -5,7 +5,7 @@
 #include "host/hold.h"
 #include "studio/core/ref_bookkeeping.h"
 #include "studio/ui/dialog_builder.h"
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {
@@ -13,13 +13,13 @@ namespace {
 
 constexpr const char* EditorClassName = "TintoraMaterialEditor";
 
-// The material editor window's behaviour: it answers 17410 through its host.
+// The material editor window's behaviour: it answers MTL_EDITOR_CHOOSE_SUBTEXTURE through its host.
 class EditorWindowControl : public Control {
 public:
     MaterialEditorHost* host = nullptr;
 
     std::optional<LRESULT> Receive(Window&, UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != msg::ChooseSubTexture || !host) return std::nullopt;
+        if (message != MTL_EDITOR_CHOOSE_SUBTEXTURE || !host) return std::nullopt;
         // The slot goes through int only when it fits; anything else is refused.
         const int slot = wParam <= 0x7fffffff ? int(wParam) : -1;
         host->ChooseSubTexture(reinterpret_cast<MtlBase*>(lParam), slot);
@@ -76,7 +76,7 @@ bool MaterialEditorHost::ChooseSubTexture(MtlBase* texture, int slot) {
     theHold.Accept("Map Change");
     // The texture hears of the change itself, as after an undo or redo of
     // it: its cache and its editor are stale, and its dependents learn of it.
-    RefBookkeeping::TellMaker(*texture, *choice, kRefMsgChange);
+    RefBookkeeping::TellMaker(*texture, *choice, REF_CHANGED);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 // The material editor's parameters object: owns the material editor's
 // window, builds rollups from module templates, keeps the editor's time,
-// and answers message 17410 (a texture asks for a sub-texture) with the
+// and answers MTL_EDITOR_CHOOSE_SUBTEXTURE (a texture asks for a sub-texture) with the
 // texture chooser the application installs.
 
 #include <functional>

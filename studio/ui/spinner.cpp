@@ -10,7 +10,7 @@
 #include "host/ui.h"
 #include "studio/ui/custom_control_classes.h"
 #include "studio/ui/custom_controls.h"
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {
@@ -50,7 +50,7 @@ void ShowValue(const SpinnerControl& s) {
 
 void Notify(HWND control, UINT message, UINT high) {
     const Window* w = Windows().Find(control);
-    if (w) Windows().Send(w->parent, message, MakeWParam(UINT(w->id), high), reinterpret_cast<LPARAM>(control));
+    if (w) Windows().Send(w->parent, message, MAKEWPARAM(UINT(w->id), high), reinterpret_cast<LPARAM>(control));
 }
 
 // What the module holds. It names its spinner by handle, so that it turns
@@ -71,7 +71,7 @@ public:
         // behind the previous one.
         s->value = std::isfinite(v) ? Clamp(*s, v) : v;
         ShowValue(*s);
-        if (notify) Notify(spinner, msg::SpinnerChanged, 0);
+        if (notify) Notify(spinner, SPINNER_CHANGED, 0);
     }
     void SetLimits(float lo, float hi) override {
         SpinnerControl* s = SpinnerAt(spinner);
@@ -130,7 +130,7 @@ bool PressSpinner(HWND spinner) {
     if (!s || s->pressed || !Windows().AcceptsInput(spinner)) return false;
     s->pressed = true;
     s->valueAtPress = s->value;
-    Notify(spinner, msg::SpinnerPressed, 0);
+    Notify(spinner, SPINNER_PRESSED, 0);
     return true;
 }
 
@@ -143,7 +143,7 @@ bool DragSpinner(HWND spinner, int steps) {
     if (moved == s->value) return true;
     s->value = moved;
     ShowValue(*s);
-    Notify(spinner, msg::SpinnerChanged, 0);
+    Notify(spinner, SPINNER_CHANGED, 0);
     return true;
 }
 
@@ -151,7 +151,7 @@ bool ReleaseSpinner(HWND spinner) {
     SpinnerControl* s = SpinnerAt(spinner);
     if (!s || !s->pressed) return false;
     s->pressed = false;
-    Notify(spinner, msg::SpinnerReleased, 1);
+    Notify(spinner, SPINNER_RELEASED, 1);
     return true;
 }
 
@@ -161,7 +161,7 @@ bool CancelSpinner(HWND spinner) {
     s->pressed = false;
     s->value = s->valueAtPress;
     ShowValue(*s);
-    Notify(spinner, msg::SpinnerReleased, 0);
+    Notify(spinner, SPINNER_RELEASED, 0);
     return true;
 }
 
@@ -189,8 +189,8 @@ bool CommitEdit(HWND edit) {
     ShowValue(*s);
     if (!number) return false;
     if (s->value != before) {
-        Notify(spinner, msg::SpinnerChanged, 0);
-        Notify(edit, msg::EditEntered, 1);
+        Notify(spinner, SPINNER_CHANGED, 0);
+        Notify(edit, EDIT_ENTERED, 1);
     }
     return true;
 }

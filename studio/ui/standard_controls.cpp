@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {
@@ -15,8 +15,8 @@ class ButtonControl : public Control {
 public:
     std::optional<LRESULT> Receive(Window& self, UINT message, WPARAM wParam, LPARAM) override {
         switch (message) {
-        case msg::ButtonGetCheck: return LRESULT(self.checkState);
-        case msg::ButtonSetCheck: self.checkState = UINT(wParam); return 0;
+        case BM_GETCHECK: return LRESULT(self.checkState);
+        case BM_SETCHECK: self.checkState = UINT(wParam); return 0;
         default: return std::nullopt;
         }
     }
@@ -27,20 +27,20 @@ public:
     std::optional<LRESULT> Receive(Window& self, UINT message, WPARAM wParam, LPARAM lParam) override {
         const auto count = LRESULT(self.items.size());
         switch (message) {
-        case msg::ComboAddString: return Add(self, lParam);
-        case msg::ComboGetCount: return count;
-        case msg::ComboGetCurSel: return self.selection;
-        case msg::ComboSetCurSel:
+        case CB_ADDSTRING: return Add(self, lParam);
+        case CB_GETCOUNT: return count;
+        case CB_GETCURSEL: return self.selection;
+        case CB_SETCURSEL:
             // Like Windows: an index out of range clears the selection and fails.
             self.selection = wParam < self.items.size() ? int(wParam) : -1;
             return self.selection < 0 ? LRESULT(-1) : self.selection;
-        case msg::ComboGetItemTextLength:
+        case CB_GETLBTEXTLEN:
             return wParam < self.items.size() ? LRESULT(self.items[wParam].size()) : LRESULT(-1);
-        case msg::ComboGetItemText:
+        case CB_GETLBTEXT:
             if (wParam >= self.items.size() || !lParam) return LRESULT(-1);
             std::memcpy(reinterpret_cast<char*>(lParam), self.items[wParam].c_str(), self.items[wParam].size() + 1);
             return LRESULT(self.items[wParam].size());
-        case msg::ComboResetContent:
+        case CB_RESETCONTENT:
             self.items.clear();
             self.selection = -1;
             return 0;
@@ -64,7 +64,7 @@ private:
 };
 
 void NotifyParent(const Window& control, UINT code) {
-    Windows().Send(control.parent, msg::Command, MakeWParam(UINT(control.id), code),
+    Windows().Send(control.parent, WM_COMMAND, MAKEWPARAM(UINT(control.id), code),
                    reinterpret_cast<LPARAM>(control.handle));
 }
 
@@ -98,7 +98,7 @@ bool ClickButton(HWND button) {
     default:
         break;
     }
-    NotifyParent(*window, msg::ButtonClicked);
+    NotifyParent(*window, BN_CLICKED);
     return true;
 }
 
@@ -107,7 +107,7 @@ bool ChooseListItem(HWND comboBox, int index) {
     if (!window || !IsClass(*window, "COMBOBOX") || !Windows().AcceptsInput(comboBox)) return false;
     if (index < 0 || index >= int(window->items.size())) return false;
     window->selection = index;
-    NotifyParent(*window, msg::ComboSelChange);
+    NotifyParent(*window, CBN_SELCHANGE);
     return true;
 }
 

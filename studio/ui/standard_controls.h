@@ -15,13 +15,13 @@ inline constexpr const char* DialogClassName = "#32770";
 void RegisterStandardClasses(WindowSystem& system);
 
 /// Clicks a button as a user would: an auto check box toggles first; push
-/// buttons and check boxes then send 273 (id, 0) to the parent; group boxes
+/// buttons and check boxes then send WM_COMMAND (id, BN_CLICKED) to the parent; group boxes
 /// do nothing. False when the button ignores the click (disabled, not a
 /// button, or a group box).
 bool ClickButton(HWND button);
 
 /// Chooses item `index` of a combo box as a user would: selects it, then
-/// sends 273 (id, 1) to the parent. False when the list is disabled or has
+/// sends WM_COMMAND (id, CBN_SELCHANGE) to the parent. False when the list is disabled or has
 /// no such item.
 bool ChooseListItem(HWND comboBox, int index);
 

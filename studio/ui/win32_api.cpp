@@ -2,7 +2,7 @@
 
 #include "host/win32.h"
 #include "studio/ui/custom_controls.h"
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace {
@@ -59,18 +59,18 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL) { return Windows().Invalidat
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     const HWND button = Windows().Child(dialog, id);
     if (!button) return 0;
-    Windows().Send(button, studio::msg::ButtonSetCheck, check, 0);
+    Windows().Send(button, BM_SETCHECK, check, 0);
     return 1;
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return UINT(Windows().Send(Windows().Child(dialog, id), studio::msg::ButtonGetCheck, 0, 0));
+    return UINT(Windows().Send(Windows().Child(dialog, id), BM_GETCHECK, 0, 0));
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text) {
     const HWND item = Windows().Child(dialog, id);
     if (!item) return 0;
-    return BOOL(Windows().Send(item, studio::msg::SetText, 0, reinterpret_cast<LPARAM>(text ? text : "")));
+    return BOOL(Windows().Send(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
 }
 
 HWND GetDlgItem(HWND dialog, int id) { return Windows().Child(dialog, id); }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/standard_controls.h"
 
 namespace studio {
@@ -70,7 +70,7 @@ HWND WindowSystem::Create(const WindowSpec& spec) {
 void WindowSystem::Destroy(HWND handle) {
     const auto window = Shared(handle);
     if (!window) return;
-    Send(handle, msg::Destroy, 0, 0);
+    Send(handle, WM_DESTROY, 0, 0);
     for (const HWND child : std::vector<HWND>(window->children)) Destroy(child);
     if (Window* parent = Find(window->parent)) std::erase(parent->children, handle);
     windows.erase(Key(handle));
@@ -117,17 +117,17 @@ LRESULT WindowSystem::Send(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT WindowSystem::DefaultReceive(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case msg::SetText:
+    case WM_SETTEXT:
         window.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         return 1;
-    case msg::GetText: {
+    case WM_GETTEXT: {
         if (wParam == 0 || !lParam) return 0;
         const std::size_t n = std::min<std::size_t>(wParam - 1, window.text.size());
         std::memcpy(reinterpret_cast<char*>(lParam), window.text.data(), n);
         reinterpret_cast<char*>(lParam)[n] = '\0';
         return LRESULT(n);
     }
-    case msg::GetTextLength:
+    case WM_GETTEXTLENGTH:
         return LRESULT(window.text.size());
     default:
         return 0;
@@ -162,7 +162,7 @@ bool WindowSystem::PaintOne() {
     for (const auto& [key, window] : windows) {
         if (!window->invalid) continue;
         window->invalid = false;
-        Send(window->handle, msg::Paint, 0, 0);
+        Send(window->handle, WM_PAINT, 0, 0);
         return true;
     }
     return false;

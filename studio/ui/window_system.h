@@ -65,7 +65,7 @@ public:
     /// Queues a message for the next Pump(); false for an unknown window.
     bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     /// Delivers queued messages in order (including those queued meanwhile),
-    /// then message 15 to each invalidated window, once each, until nothing
+    /// then WM_PAINT to each invalidated window, once each, until nothing
     /// is left. Answers how many messages it delivered.
     int Pump();
     std::size_t QueuedMessages() const;

@@ -5,6 +5,7 @@
 #include "studio/core/clone_remap.h"
 #include "studio/core/undo_stack.h"
 #include "test_objects.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ struct Chain {
 
 TEST_F(References, MessageTravelsUpWhileDependentsAnswerSucceed) {
     Chain c;
-    c.bottom->NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80);
+    c.bottom->NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
     ASSERT_EQ(c.middle.heard.size(), 1u);
     EXPECT_EQ(c.middle.heard[0].sender, c.bottom);
     EXPECT_EQ(c.middle.heard[0].message, 80u);
@@ -171,14 +172,14 @@ TEST_F(References, StopAnswerAndNoPropagationKeepItBelow) {
     {
         Chain c;
         c.middle.answer = REF_STOP;
-        c.bottom->NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80);
+        c.bottom->NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
         EXPECT_EQ(c.middle.heard.size(), 1u);
         EXPECT_EQ(c.side.heard.size(), 1u);
         EXPECT_TRUE(c.top.heard.empty());
     }
     {
         Chain c;
-        c.bottom->NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80, 0xfffffff0, 0);
+        c.bottom->NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED, SCLASS_ALL, 0);
         EXPECT_EQ(c.middle.heard.size(), 1u);
         EXPECT_TRUE(c.top.heard.empty());
     }
@@ -187,7 +188,7 @@ TEST_F(References, StopAnswerAndNoPropagationKeepItBelow) {
 TEST_F(References, ExplicitSenderIsPassedOn) {
     Chain c;
     Node other(0);
-    c.bottom->NotifyDependents(WHOLE_INTERVAL, 0x9ff, 81, 0xfffffff0, 1, &other);
+    c.bottom->NotifyDependents(WHOLE_INTERVAL, PART_ALL, 81, SCLASS_ALL, 1, &other);
     ASSERT_EQ(c.middle.heard.size(), 1u);
     EXPECT_EQ(c.middle.heard[0].sender, &other);
     EXPECT_EQ(c.middle.heard[0].message, 81u);
@@ -195,7 +196,7 @@ TEST_F(References, ExplicitSenderIsPassedOn) {
 
 TEST_F(References, SuperClassFilterSkipsOtherFamilies) {
     Chain c;
-    c.bottom->NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80, TEXMAP_CLASS_ID);
+    c.bottom->NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED, TEXMAP_CLASS_ID);
     EXPECT_TRUE(c.middle.heard.empty());  // a Node's super class is 0
 }
 
@@ -226,7 +227,7 @@ TEST_F(References, LoopsAreRefusedAndDiamondsForwardOnce) {
     top->ReplaceReference(0, left);
     top->ReplaceReference(1, right);
     above.ReplaceReference(0, top);
-    base->NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80);
+    base->NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
     EXPECT_EQ(top->heard.size(), 2u);  // once from each side
     EXPECT_EQ(above.heard.size(), 1u);
 }
@@ -253,7 +254,7 @@ TEST_F(References, DependentsRemovedDuringAMessageAreSkipped) {
     first.ReplaceReference(0, &target, 0);
     second->ReplaceReference(0, &target, 0);
     first.victim = second;
-    target.NotifyDependents(WHOLE_INTERVAL, 0x9ff, 80);
+    target.NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(first.heard.size(), 1u);
     first.ReplaceReference(0, nullptr, 0);

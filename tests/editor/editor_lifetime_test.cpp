@@ -11,6 +11,7 @@
 #include "host/hold.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct OpenEditor {
         studio::PressSpinner(Item(kBrightnessSpin));
         studio::CancelSpinner(Item(kBrightnessSpin));
         CheckDlgButton(host.Rollups()[1].window, IDC_MONO, 1);
-        studio::Windows().Send(host.Rollups()[1].window, 273, IDC_MONO, 0);
+        studio::Windows().Send(host.Rollups()[1].window, WM_COMMAND, IDC_MONO, 0);
         studio::Windows().Invalidate(host.Rollups()[1].window);
         studio::Windows().Pump();
     }

@@ -12,6 +12,7 @@
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/standard_controls.h"
 #include "studio/ui/window_system.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(EditorTest, ResetAnsweredNoChangesNothing) {
               "all the sub-textures (Except the Source texture) will be removed.\n"
               "Is this OK?");
     EXPECT_EQ(call.caption, "Are you sure?");
-    EXPECT_EQ(call.type, 0x34u);
+    EXPECT_EQ(call.type, MB_ICONEXCLAMATION | MB_YESNO);
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 30.0f);
     EXPECT_NE(map->GetSubTexmap(MAP_VAL_GAIN), nullptr);
     EXPECT_FLOAT_EQ(SpinnerValue(kBrightnessSpin), 30.0f);
@@ -219,8 +220,8 @@ TEST_F(EditorTest, SetEditedMapRefusesOtherClasses) {
 TEST_F(EditorTest, MessagesWithoutEditorAnswerZero) {
     HWND stray = studio::Windows().Create({"#32770", 1, 0, "", 0, 0, 10, 10, nullptr, nullptr, 0, nullptr});
     ASSERT_NE(stray, nullptr);
-    EXPECT_EQ(TintoraDlg::PanelThunk(stray, 273, IDC_INVERT, 0), 0);
-    EXPECT_EQ(TintoraDlg::PanelThunk(stray, 15, 0, 0), 0);
+    EXPECT_EQ(TintoraDlg::PanelThunk(stray, WM_COMMAND, IDC_INVERT, 0), 0);
+    EXPECT_EQ(TintoraDlg::PanelThunk(stray, WM_PAINT, 0, 0), 0);
     studio::Windows().Destroy(stray);
 
     HWND panel = Panel();
@@ -228,7 +229,7 @@ TEST_F(EditorTest, MessagesWithoutEditorAnswerZero) {
     dlg = nullptr;
     EXPECT_EQ(map->editor, nullptr);
     CheckDlgButton(panel, IDC_MONO, 1);
-    EXPECT_EQ(TintoraDlg::PanelThunk(panel, 273, IDC_MONO, 0), 0);
+    EXPECT_EQ(TintoraDlg::PanelThunk(panel, WM_COMMAND, IDC_MONO, 0), 0);
     EXPECT_EQ(IntParam(PB_MONO), 0);
     map->ParamBlock()->SetValue(PB_BRIGHTNESS, 0, 5.0f);  // no editor to tell
 }

@@ -8,6 +8,7 @@
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/standard_controls.h"
 #include "studio/ui/window_system.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(EditorTest, IncompleteColorChangeOnlyWrites) {
     map->Update(0, valid);
     studio::SwatchState swatch{};
     ASSERT_TRUE(studio::GetSwatchState(Control(IDC_SOURCE_SWATCH), swatch));
-    studio::Windows().Send(Panel(), 1627, IDC_SOURCE_SWATCH, 0);
+    studio::Windows().Send(Panel(), SWATCH_CHANGED, IDC_SOURCE_SWATCH, 0);
     EXPECT_EQ(ColorParam(), Color(swatch.color));
     EXPECT_FALSE(theHold.Holding());
     EXPECT_TRUE(UndoNames().empty());
@@ -158,7 +159,7 @@ TEST_F(EditorTest, CheckBoxesWriteWithoutUndoStep) {
 TEST_F(EditorTest, ColorizeCommandWritesEvenThoughDisabled) {
     EXPECT_FALSE(studio::ClickButton(Control(IDC_COLORIZE)));
     CheckDlgButton(Panel(), IDC_COLORIZE, 1);
-    studio::Windows().Send(Panel(), 273, IDC_COLORIZE, 0);
+    studio::Windows().Send(Panel(), WM_COMMAND, IDC_COLORIZE, 0);
     EXPECT_EQ(IntParam(PB_COLORIZE), 1);
 }
 
@@ -169,8 +170,8 @@ TEST_F(EditorTest, ChannelListsWriteOnSelectionChangeOnly) {
     EXPECT_EQ(IntParam(PB_B_SOURCE), 0);
     EXPECT_TRUE(UndoNames().empty());
 
-    SendDlgItemMessageA(Panel(), IDC_G_SOURCE, 334, 2, 0);
-    studio::Windows().Send(Panel(), 273, IDC_G_SOURCE | (7 << 16), 0);  // the list opened
+    SendDlgItemMessageA(Panel(), IDC_G_SOURCE, CB_SETCURSEL, 2, 0);
+    studio::Windows().Send(Panel(), WM_COMMAND, IDC_G_SOURCE | (7 << 16), 0);  // the list opened
     EXPECT_EQ(IntParam(PB_G_SOURCE), 1);
 }
 
@@ -186,14 +187,14 @@ TEST_F(EditorTest, ChangeFromUnknownSpinnerWritesNothing) {
         RefTargetHandle GetReference(int) override { return ref; }
         void SetReference(int, RefTargetHandle t) override { ref = t; }
         RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage m) override {
-            if (m == 80) ++*count;
+            if (m == REF_CHANGED) ++*count;
             return REF_SUCCEED;
         }
         RefTargetHandle ref = nullptr;
         int* count;
     } counter(map.get(), &notices);
 
-    studio::Windows().Send(Panel(), 1624, 4242, 0);
+    studio::Windows().Send(Panel(), SPINNER_CHANGED, 4242, 0);
     EXPECT_TRUE(theHold.Holding());
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 0.0f);

@@ -6,6 +6,7 @@
 #include "studio/core/undo_stack.h"
 #include "test_textures.h"
 #include "texture/tintora_class.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST(TintoraObject, NotifyChangedSendsChangeToDependents) {
     ASSERT_EQ(listener.heard.size(), 1u);
     EXPECT_EQ(listener.heard[0].change, WHOLE_INTERVAL);
     EXPECT_EQ(listener.heard[0].sender, map.get());
-    EXPECT_EQ(listener.heard[0].part, PartID(0x9ff));
+    EXPECT_EQ(listener.heard[0].part, PART_ALL);
     EXPECT_EQ(listener.heard[0].message, 80u);
     EXPECT_FALSE(map->Cache().cacheInterval.Empty()) << "the notice leaves the own cache alone";
 }
@@ -193,7 +194,7 @@ TEST(TintoraObject, ChangeMessageEmptiesCache) {
     PartID part = 0;
     EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 81), 1);
     EXPECT_FALSE(map->Cache().cacheInterval.Empty());
-    EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 80), 1);
+    EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_CHANGED), 1);
     EXPECT_TRUE(map->Cache().cacheInterval.Empty());
 }
 
@@ -209,7 +210,7 @@ TEST(TintoraObject, ParameterNameQueries) {
     for (const auto& c : cases) {
         ParamNameQuery query{CStr("unchanged"), c.index};
         PartID part = reinterpret_cast<PartID>(&query);
-        EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 251), 3);
+        EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_GET_PARAM_NAME), 3);
         EXPECT_EQ(query.name, c.name ? c.name : "unchanged") << c.index;
     }
 }
@@ -220,7 +221,7 @@ TEST(TintoraObject, ParameterDimensionQueries) {
     for (int index = -2; index <= 22; ++index) {
         ParamDimQuery query{&untouched, index};
         PartID part = reinterpret_cast<PartID>(&query);
-        EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 252), 3);
+        EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_GET_PARAM_DIM), 3);
         ParamDimension* expected = &untouched;
         if (index == 20) expected = stdColor255Dim;
         else if ((index >= 0 && index <= 13) || (index >= 17 && index <= 19)) expected = defaultDim;

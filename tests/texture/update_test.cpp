@@ -6,6 +6,7 @@
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
 #include "test_textures.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST(Update, EmptyCacheRereadsEverything) {
     map->Update(0, valid);
 
     PartID part = 0;
-    map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 80);
+    map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_CHANGED);
     map->Update(7, valid);
     map->ResetToDefaults();
     map->Update(7, valid);
@@ -174,7 +175,7 @@ TEST(Update, ValuesABlockCannotGiveAreDefaults) {
         EXPECT_EQ(c.gSource, 1);
         EXPECT_EQ(c.sourceColor, TINTORA_DEFAULT_SOURCE_COLOR);
         PartID part = 0;
-        map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, 80);
+        map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_CHANGED);
     }
 }
 

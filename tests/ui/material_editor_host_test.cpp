@@ -1,5 +1,5 @@
 // The material editor's parameters object: rollups, time, mouse and change
-// hand-offs, and the texture chooser behind message 17410.
+// hand-offs, and the texture chooser behind MTL_EDITOR_CHOOSE_SUBTEXTURE.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "studio/ui/material_editor_host.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
         RecordedLParams().clear();
     }
     void PostRequest(WPARAM slot, LPARAM texture) {
-        ASSERT_TRUE(PostMessageA(host.EditorWindow(), 17410, slot, texture));
+        ASSERT_TRUE(PostMessageA(host.EditorWindow(), MTL_EDITOR_CHOOSE_SUBTEXTURE, slot, texture));
     }
     LPARAM TextureParam() const { return reinterpret_cast<LPARAM>(static_cast<MtlBase*>(watcher.texture)); }
 
@@ -80,14 +81,14 @@ protected:
 TEST_F(MaterialEditorHostTest, AddRollupRunsInitDialogBeforeItReturns) {
     static HWND seen;
     const DLGPROC linkOnInit = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> INT_PTR {
-        if (m == 272) {
+        if (m == WM_INITDIALOG) {
             seen = w;
             SetWindowLongA(w, GWLP_USERDATA, lp);
         }
         return uitest::RecordingProc(w, m, wp, lp);
     };
     int editor = 0;
-    const HWND rollup = host.AddRollup(TestInstance(), 102, linkOnInit, "Tintora Parameters",
+    const HWND rollup = host.AddRollup(TestInstance(), IDD_TINTORA_PARAMS, linkOnInit, "Tintora Parameters",
                                        reinterpret_cast<LPARAM>(&editor), 0);
     ASSERT_NE(rollup, nullptr);
     EXPECT_EQ(seen, rollup);
@@ -98,15 +99,15 @@ TEST_F(MaterialEditorHostTest, AddRollupRunsInitDialogBeforeItReturns) {
 }
 
 TEST_F(MaterialEditorHostTest, RollupsStackInOrderWithTitlesAndFlags) {
-    const HWND about = host.AddRollup(TestInstance(), 103, nullptr, "About Tintora", 0, 1);
-    const HWND params = host.AddRollup(TestInstance(), 102, uitest::RecordingProc, "Tintora Parameters", 0, 0);
+    const HWND about = host.AddRollup(TestInstance(), IDD_TINTORA_ABOUT, nullptr, "About Tintora", 0, 1);
+    const HWND params = host.AddRollup(TestInstance(), IDD_TINTORA_PARAMS, uitest::RecordingProc, "Tintora Parameters", 0, 0);
     ASSERT_NE(about, nullptr);
     ASSERT_NE(params, nullptr);
     ASSERT_EQ(host.Rollups().size(), 2u);
     EXPECT_EQ(host.Rollups()[0].window, about);
     EXPECT_EQ(host.Rollups()[0].title, "About Tintora");
     EXPECT_EQ(host.Rollups()[0].flags, 1u);
-    EXPECT_EQ(host.Rollups()[0].templateId, 103);
+    EXPECT_EQ(host.Rollups()[0].templateId, IDD_TINTORA_ABOUT);
     EXPECT_EQ(host.Rollups()[1].window, params);
     EXPECT_EQ(host.Rollups()[1].title, "Tintora Parameters");
     EXPECT_EQ(host.Rollups()[1].flags, 0u);
@@ -118,7 +119,7 @@ TEST_F(MaterialEditorHostTest, RollupsStackInOrderWithTitlesAndFlags) {
 TEST_F(MaterialEditorHostTest, MissingTemplateAddsNothing) {
     EXPECT_EQ(host.AddRollup(TestInstance(), 999, nullptr, "None", 0, 0), nullptr);
     int other = 0;
-    EXPECT_EQ(host.AddRollup(reinterpret_cast<HINSTANCE>(&other), 102, nullptr, "None", 0, 0), nullptr);
+    EXPECT_EQ(host.AddRollup(reinterpret_cast<HINSTANCE>(&other), IDD_TINTORA_PARAMS, nullptr, "None", 0, 0), nullptr);
     EXPECT_TRUE(host.Rollups().empty());
 }
 
@@ -127,7 +128,7 @@ TEST_F(MaterialEditorHostTest, DestroyingTheHostRemovesItsWindows) {
     {
         MaterialEditorHost local;
         window = local.EditorWindow();
-        rollup = local.AddRollup(TestInstance(), 103, nullptr, "About Tintora", 0, 1);
+        rollup = local.AddRollup(TestInstance(), IDD_TINTORA_ABOUT, nullptr, "About Tintora", 0, 1);
         ASSERT_NE(rollup, nullptr);
     }
     EXPECT_EQ(Windows().Find(window), nullptr);
@@ -174,8 +175,8 @@ TEST_F(MaterialEditorHostTest, PostedRequestIsAnsweredByTheChooserAtThePump) {
     EXPECT_EQ(watcher.texture->assigned, (std::vector<std::pair<int, Texmap*>>{{3, &chosen}}));
     // The texture itself hears of the change after the assignment, so that
     // its cache and editor follow, and its dependents hear of it after it.
-    EXPECT_EQ(watcher.texture->heard, (std::vector<std::pair<RefMessage, std::size_t>>{{80, 1}}));
-    EXPECT_EQ(watcher.notices, (std::vector<Watcher::Notice>{{80, 0x9ff, 1}}));
+    EXPECT_EQ(watcher.texture->heard, (std::vector<std::pair<RefMessage, std::size_t>>{{REF_CHANGED, 1}}));
+    EXPECT_EQ(watcher.notices, (std::vector<Watcher::Notice>{{REF_CHANGED, PART_ALL, 1}}));
 }
 
 TEST_F(MaterialEditorHostTest, ChoosingNoneEmptiesTheSlotAndCancelDoesNothing) {

@@ -71,16 +71,16 @@ TEST(ModuleResourcesTest, LoadedModuleRollupsAreBuiltThroughItsInstanceHandle) {
     ASSERT_EQ(registry.Modules().size(), 1u);
     EXPECT_EQ(studio::CustomControlsInitCount(), customBefore + 1);  // the entry point registered the controls
     const HINSTANCE instance = registry.Modules()[0]->Instance();
-    const ResourceDialog* tmpl = studio::FindDialogTemplate(instance, 102);
+    const ResourceDialog* tmpl = studio::FindDialogTemplate(instance, IDD_TINTORA_PARAMS);
     ASSERT_NE(tmpl, nullptr);
     EXPECT_EQ(tmpl->controlCount, 68);
-    ASSERT_NE(studio::FindImage(instance, 109), nullptr);
+    ASSERT_NE(studio::FindImage(instance, IDB_ABOUT_NAME), nullptr);
 
     studio::MaterialEditorHost host;
-    const HWND rollup = host.AddRollup(instance, 102, uitest::RecordingProc, "Tintora Parameters", 7, 0);
+    const HWND rollup = host.AddRollup(instance, IDD_TINTORA_PARAMS, uitest::RecordingProc, "Tintora Parameters", 7, 0);
     ASSERT_NE(rollup, nullptr) << studio::Windows().LastError();
     EXPECT_EQ(studio::Windows().Find(rollup)->children.size(), 68u);
-    ISpinnerControl* spinner = SetupFloatSpinner(rollup, 1026, 1025, 0.0f, 1.0f, 0.5f, 0.1f);
+    ISpinnerControl* spinner = SetupFloatSpinner(rollup, IDC_BASIC_HUE_SPIN, IDC_BASIC_HUE_EDIT, 0.0f, 1.0f, 0.5f, 0.1f);
     EXPECT_NE(spinner, nullptr);
     ReleaseISpinner(spinner);
 }

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/resources.h"
 #include "resources/rcgen/rc_emit.h"
@@ -123,6 +124,50 @@ TEST(RcEmitTest, RefusesDuplicateIdsAndMissingBitmaps) {
     EXPECT_THROW(rcgen::EmitSource(twice, ".", "t.rc", out, inputs), ScriptError);
     const auto missing = ParseScript("1 DIALOG 0,0,1,1\nBEGIN\nEND\n2 BITMAP \"no-such-file.bmp\"\n", "t.rc");
     EXPECT_THROW(rcgen::EmitSource(missing, "/nonexistent", "t.rc", out, inputs), ScriptError);
+}
+
+}  // namespace
+
+namespace {
+
+// Quoted includes are read through the reader and count where they stand:
+// their ids name resources and controls; system headers are skipped.
+TEST(RcParserTest, QuotedIncludesGiveTheirDefines) {
+    std::vector<std::string> asked;
+    const auto reader = [&](const std::string& name) -> std::string {
+        asked.push_back(name);
+        if (name == "ids.h") return "#ifndef IDS_H\n#define IDS_H\n#define IDD_MAIN 7\n#include \"more.h\"\n#endif\n";
+        if (name == "more.h") return "// a comment\n#define IDC_GO IDD_MAIN\n#define IDC_STOP 12\n";
+        throw ScriptError(name + ": cannot read the included file");
+    };
+    const auto script = ParseScript(
+        "#include <windows.h>\n#include \"ids.h\"\n#include \"ids.h\"\n"
+        "IDD_MAIN DIALOG 0, 0, 10, 10\nBEGIN\nPUSHBUTTON \"Go\", IDC_STOP, 1, 2, 3, 4\nEND\n",
+        "t.rc", reader);
+    EXPECT_EQ(asked, (std::vector<std::string>{"ids.h", "more.h", "ids.h"}));
+    ASSERT_EQ(script.dialogs.size(), 1u);
+    EXPECT_EQ(script.dialogs[0].id, 7);
+    ASSERT_EQ(script.dialogs[0].controls.size(), 1u);
+    EXPECT_EQ(script.dialogs[0].controls[0].id, 12);
+}
+
+TEST(RcParserTest, IncludesThatLoopOrAreUnbalancedAreRefused) {
+    const auto loop = [](const std::string&) -> std::string { return "#include \"self.h\"\n"; };
+    try {
+        ParseScript("#include \"self.h\"\n", "t.rc", loop);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(std::string(error.what()), "self.h:1: #include nested too deep");
+    }
+    const auto open = [](const std::string&) -> std::string { return "#ifndef X\n#define X\n"; };
+    try {
+        ParseScript("#include \"open.h\"\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", open);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(std::string(error.what()), "open.h:2: #if without #endif at the end of the file");
+    }
+    // Without a reader, quoted includes are skipped as before.
+    EXPECT_EQ(ParseScript("#include \"ids.h\"\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc").dialogs.size(), 1u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using studio::Windows;
 using uitest::Note;
 using uitest::Recorded;
 
-constexpr UINT Spin = 1026, Edit = 1025;
+constexpr UINT Spin = IDC_BASIC_HUE_SPIN, Edit = IDC_BASIC_HUE_EDIT;
 
 class SpinnerTest : public uitest::RollupTest {
 protected:
@@ -53,7 +54,7 @@ TEST_F(SpinnerTest, DragThenReleaseKeepsTheChange) {
     EXPECT_TRUE(studio::DragSpinner(Item(Spin), 3));
     EXPECT_TRUE(studio::DragSpinner(Item(Spin), -1));
     EXPECT_TRUE(studio::ReleaseSpinner(Item(Spin)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1625, Spin, 0}, {1624, Spin, 0}, {1624, Spin, 0}, {1626, Spin, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 1}}));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 11.0f);
     EXPECT_EQ(Shown(), "11.0");
 }
@@ -62,7 +63,7 @@ TEST_F(SpinnerTest, CancelRestoresTheValueAndReportsTheCancel) {
     studio::PressSpinner(Item(Spin));
     studio::DragSpinner(Item(Spin), 4);
     EXPECT_TRUE(studio::CancelSpinner(Item(Spin)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1625, Spin, 0}, {1624, Spin, 0}, {1626, Spin, 0}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 0}}));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 10.0f);
     EXPECT_EQ(Shown(), "10.0");
 }
@@ -73,7 +74,7 @@ TEST_F(SpinnerTest, DraggingAgainstALimitClampsAndStopsNotifying) {
     studio::DragSpinner(Item(Spin), 1);  // already at the limit: no change, no message
     studio::ReleaseSpinner(Item(Spin));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 50.0f);
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1625, Spin, 0}, {1624, Spin, 0}, {1626, Spin, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 1}}));
 }
 
 TEST_F(SpinnerTest, ActionsOutOfOrderAreIgnored) {
@@ -82,7 +83,7 @@ TEST_F(SpinnerTest, ActionsOutOfOrderAreIgnored) {
     EXPECT_FALSE(studio::CancelSpinner(Item(Spin)));
     EXPECT_TRUE(studio::PressSpinner(Item(Spin)));
     EXPECT_FALSE(studio::PressSpinner(Item(Spin)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1625, Spin, 0}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}}));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 10.0f);
 }
 
@@ -91,7 +92,7 @@ TEST_F(SpinnerTest, TypingAndCommittingSendsChangeThenEnter) {
     EXPECT_TRUE(Recorded().empty());  // typing alone tells nobody
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 10.0f);
     EXPECT_TRUE(studio::CommitEdit(Item(Edit)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1624, Spin, 0}, {1709, Edit, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_CHANGED, Spin, 0}, {EDIT_ENTERED, Edit, 1}}));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 12.25f);
     EXPECT_EQ(Shown(), "12.25");
 }
@@ -126,7 +127,7 @@ TEST_F(SpinnerTest, SetFloatWithoutNotifyIsSilentAndClamps) {
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 50.0f);
     EXPECT_TRUE(Recorded().empty());
     spinner->SetFloat(1.0f, 1);
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1624, Spin, 0}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_CHANGED, Spin, 0}}));
 }
 
 // Values that are not numbers are shown as they are, never clamped into the
@@ -178,19 +179,19 @@ TEST_F(SpinnerTest, EveryInteractionIsIgnoredWhenDisabled) {
 }
 
 TEST_F(SpinnerTest, SetupNeedsASpinnerAndAnEdit) {
-    EXPECT_EQ(SetupFloatSpinner(dialog, 1025, 1026, 0, 1, 0, 1), nullptr);  // ids swapped
-    EXPECT_EQ(SetupFloatSpinner(dialog, 1026, 4242, 0, 1, 0, 1), nullptr);
-    EXPECT_EQ(SetupFloatSpinner(nullptr, 1026, 1025, 0, 1, 0, 1), nullptr);
+    EXPECT_EQ(SetupFloatSpinner(dialog, IDC_BASIC_HUE_EDIT, IDC_BASIC_HUE_SPIN, 0, 1, 0, 1), nullptr);  // ids swapped
+    EXPECT_EQ(SetupFloatSpinner(dialog, IDC_BASIC_HUE_SPIN, 4242, 0, 1, 0, 1), nullptr);
+    EXPECT_EQ(SetupFloatSpinner(nullptr, IDC_BASIC_HUE_SPIN, IDC_BASIC_HUE_EDIT, 0, 1, 0, 1), nullptr);
 }
 
 TEST_F(SpinnerTest, ReleasedHandlesAndGoneWindowsAreHarmless) {
-    ISpinnerControl* other = SetupFloatSpinner(dialog, 1028, 1027, -1e30f, 1e30f, 100.0f, 0.1f);
+    ISpinnerControl* other = SetupFloatSpinner(dialog, IDC_BASIC_SAT_SPIN, IDC_BASIC_SAT_EDIT, -1e30f, 1e30f, 100.0f, 0.1f);
     ASSERT_NE(other, nullptr);
     ReleaseISpinner(other);
     ReleaseISpinner(other);  // twice: ignored
     ReleaseISpinner(nullptr);
     // A handle outliving its rollup answers 0 and changes nothing.
-    ISpinnerControl* orphan = SetupFloatSpinner(dialog, 1030, 1029, 0.0f, 10.0f, 5.0f, 1.0f);
+    ISpinnerControl* orphan = SetupFloatSpinner(dialog, IDC_BRIGHTNESS_SPIN, IDC_BRIGHTNESS_EDIT, 0.0f, 10.0f, 5.0f, 1.0f);
     ASSERT_NE(orphan, nullptr);
     Windows().Destroy(dialog);
     EXPECT_EQ(orphan->GetFloat(), 0.0f);
@@ -198,7 +199,7 @@ TEST_F(SpinnerTest, ReleasedHandlesAndGoneWindowsAreHarmless) {
     orphan->SetLimits(0.0f, 1.0f);
     ReleaseISpinner(orphan);
     EXPECT_TRUE(std::none_of(Recorded().begin(), Recorded().end(),
-                             [](const Note& n) { return n.message == 1624; }));
+                             [](const Note& n) { return n.message == SPINNER_CHANGED; }));
 }
 
 TEST(SpinnerFormatTest, ShowsAtLeastOneAndAtMostThreeDecimals) {

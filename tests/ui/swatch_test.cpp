@@ -7,6 +7,7 @@
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
+#include "host/messages.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using studio::Windows;
 using uitest::Note;
 using uitest::Recorded;
 
-constexpr UINT Id = 1066;
+constexpr UINT Id = IDC_SOURCE_SWATCH;
 
 class SwatchTest : public uitest::RollupTest {
 protected:
@@ -39,7 +40,7 @@ TEST_F(SwatchTest, HoldsTheColourAndTitleItWasGiven) {
     EXPECT_TRUE(state.active);
     EXPECT_EQ(GetIColorSwatch(Item(Id), 0x123456, "again"), swatch);  // one per window
     EXPECT_EQ(swatch->GetSwatchColor(), 0x123456u);
-    EXPECT_EQ(GetIColorSwatch(Item(1003), 0, "not a swatch"), nullptr);
+    EXPECT_EQ(GetIColorSwatch(Item(IDC_SOURCE_MAP), 0, "not a swatch"), nullptr);
     EXPECT_TRUE(Recorded().empty());
 }
 
@@ -48,7 +49,7 @@ TEST_F(SwatchTest, LivePickThenEndKeepsTheColour) {
     EXPECT_TRUE(studio::PickColor(Item(Id), 0x00112233));
     EXPECT_TRUE(studio::PickColor(Item(Id), 0xFF445566));  // the top byte is no colour
     EXPECT_TRUE(studio::EndColorPick(Item(Id)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1630, Id, 0}, {1627, Id, 0}, {1627, Id, 0}, {1631, Id, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SWATCH_BEGIN, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_END, Id, 1}}));
     EXPECT_EQ(swatch->GetSwatchColor(), 0x00445566u);
 }
 
@@ -56,13 +57,13 @@ TEST_F(SwatchTest, CancelRestoresTheColourAtTheStart) {
     studio::BeginColorPick(Item(Id));
     studio::PickColor(Item(Id), 0x00010203);
     EXPECT_TRUE(studio::CancelColorPick(Item(Id)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1630, Id, 0}, {1627, Id, 0}, {1631, Id, 0}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SWATCH_BEGIN, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_END, Id, 0}}));
     EXPECT_EQ(swatch->GetSwatchColor(), 0x000080FFu);
 }
 
 TEST_F(SwatchTest, AColourChosenOutsideAPickIsCompleteInItself) {
     EXPECT_TRUE(studio::PickColor(Item(Id), 0x00ABCDEF));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1627, Id, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SWATCH_CHANGED, Id, 1}}));
     EXPECT_FALSE(studio::EndColorPick(Item(Id)));
     EXPECT_FALSE(studio::CancelColorPick(Item(Id)));
 }
@@ -72,7 +73,7 @@ TEST_F(SwatchTest, SetSwatchColorNotifiesOnlyWhenAsked) {
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(swatch->GetSwatchColor(), 0x00FF0000u);
     swatch->SetSwatchColor(0x0000FF00, 1);
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1627, Id, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SWATCH_CHANGED, Id, 1}}));
 }
 
 TEST_F(SwatchTest, DisabledSwatchIgnoresTheUser) {

@@ -6,6 +6,7 @@
 #include "studio/ui/dialog_builder.h"
 #include "studio/ui/resource_registry.h"
 #include "studio/ui/window_system.h"
+#include "host/messages.h"
 
 namespace uitest {
 
@@ -36,12 +37,12 @@ std::vector<LPARAM>& RecordedLParams() {
 INT_PTR RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     Recorded().push_back({message, LOWORD(wParam), HIWORD(wParam)});
     RecordedLParams().push_back(lParam);
-    return message == 272 ? 1 : 0;
+    return message == WM_INITDIALOG ? 1 : 0;
 }
 
 void RollupTest::SetUp() {
     PrepareTestModule();
-    dialog = studio::CreateDialogFromResources(TestInstance(), 102, nullptr, 0, 0, RecordingProc, 0);
+    dialog = studio::CreateDialogFromResources(TestInstance(), IDD_TINTORA_PARAMS, nullptr, 0, 0, RecordingProc, 0);
     ASSERT_NE(dialog, nullptr) << studio::Windows().LastError();
     Recorded().clear();
     RecordedLParams().clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/resources.h"
+#include "resources/tintora_ids.h"
 #include "host/win32.h"
 
 extern "C" const ResourceTable ModuleResources;

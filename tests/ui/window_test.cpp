@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "studio/ui/dialog_builder.h"
-#include "studio/ui/messages.h"
+#include "host/messages.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -26,17 +26,17 @@ TEST_F(RollupTest, DialogHoldsTheTemplatesControlsAsChildren) {
     ASSERT_EQ(d->children.size(), 68u);
     const studio::Window* swatch = Windows().Find(d->children.front());
     ASSERT_NE(swatch, nullptr);
-    EXPECT_EQ(swatch->id, 1066);
+    EXPECT_EQ(swatch->id, IDC_SOURCE_SWATCH);
     EXPECT_EQ(swatch->parent, dialog);
-    EXPECT_EQ(Windows().Find(Item(1055))->text, "Colorize");
-    EXPECT_TRUE(Windows().Find(Item(1055))->HasStyle(window_style::Disabled));
-    EXPECT_FALSE(Windows().AcceptsInput(Item(1055)));
-    EXPECT_TRUE(Windows().AcceptsInput(Item(1031)));
+    EXPECT_EQ(Windows().Find(Item(IDC_COLORIZE))->text, "Colorize");
+    EXPECT_TRUE(Windows().Find(Item(IDC_COLORIZE))->HasStyle(window_style::Disabled));
+    EXPECT_FALSE(Windows().AcceptsInput(Item(IDC_COLORIZE)));
+    EXPECT_TRUE(Windows().AcceptsInput(Item(IDC_INVERT)));
     EXPECT_EQ(GetDlgItem(dialog, 4242), nullptr);
 }
 
 TEST_F(RollupTest, InitDialogArrivesWithTheCallersValueAndFirstTabStop) {
-    HWND second = studio::CreateDialogFromResources(uitest::TestInstance(), 102, nullptr, 0, 0,
+    HWND second = studio::CreateDialogFromResources(uitest::TestInstance(), IDD_TINTORA_PARAMS, nullptr, 0, 0,
                                                     uitest::RecordingProc, 0x1234);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(Recorded().size(), 1u);
@@ -61,7 +61,7 @@ TEST_F(RollupTest, InvalidateRectBringsOnePaintAfterThePostedMessages) {
     EXPECT_TRUE(PostMessageA(dialog, 1000, 0, 0));
     EXPECT_TRUE(Recorded().empty());
     Windows().Pump();
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1000, 0, 0}, {15, 0, 0}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{1000, 0, 0}, {WM_PAINT, 0, 0}}));
     Recorded().clear();
     Windows().Pump();
     EXPECT_TRUE(Recorded().empty());
@@ -79,7 +79,7 @@ TEST_F(RollupTest, MessagesPostedWhileDeliveringAreDeliveredInTheSamePump) {
     };
     PostMessageA(dialog, 1000, 0, 0);
     EXPECT_EQ(Windows().Pump(), 3);
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{1000, 0, 0}, {1001, 0, 0}, {15, 0, 0}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{1000, 0, 0}, {1001, 0, 0}, {WM_PAINT, 0, 0}}));
 }
 
 TEST_F(RollupTest, DestroyedWindowsTakeTheirQueuedMessagesAlong) {
@@ -96,7 +96,7 @@ TEST_F(RollupTest, DestroyedWindowsTakeTheirQueuedMessagesAlong) {
     EXPECT_EQ(Windows().Find(child), nullptr);
     EXPECT_FALSE(PostMessageA(second, 1000, 0, 0));
     EXPECT_FALSE(InvalidateRect(second, nullptr, 0));
-    EXPECT_EQ(SendDlgItemMessageA(second, 1033, 327, 0, 0), 0);
+    EXPECT_EQ(SendDlgItemMessageA(second, IDC_R_SOURCE, CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(RollupTest, UserDataHoldsAFullPointer) {
@@ -107,15 +107,15 @@ TEST_F(RollupTest, UserDataHoldsAFullPointer) {
     int object = 0;
     EXPECT_EQ(SetWindowLongA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&object)), farPointer);
     EXPECT_EQ(reinterpret_cast<int*>(GetWindowLongA(dialog, GWLP_USERDATA)), &object);
-    EXPECT_EQ(GetWindowLongA(Item(1031), GWLP_USERDATA), 0);  // each window its own
+    EXPECT_EQ(GetWindowLongA(Item(IDC_INVERT), GWLP_USERDATA), 0);  // each window its own
     EXPECT_EQ(GetWindowLongA(nullptr, GWLP_USERDATA), 0);
     EXPECT_EQ(SetWindowLongA(nullptr, GWLP_USERDATA, 5), 0);
 }
 
 TEST_F(RollupTest, DialogItemTextRoundTrips) {
-    EXPECT_TRUE(SetDlgItemTextA(dialog, 1003, "Noise (Noise)"));
+    EXPECT_TRUE(SetDlgItemTextA(dialog, IDC_SOURCE_MAP, "Noise (Noise)"));
     char buffer[8];
-    EXPECT_EQ(SendDlgItemMessageA(dialog, 1003, studio::msg::GetText, sizeof buffer,
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_SOURCE_MAP, WM_GETTEXT, sizeof buffer,
                                   reinterpret_cast<LPARAM>(buffer)),
               7);
     EXPECT_STREQ(buffer, "Noise (");
@@ -134,7 +134,7 @@ TEST_F(RollupTest, MissingControlClassFailsTheWholeDialog) {
     EXPECT_EQ(studio::CreateDialogFromTemplate(nullptr, broken, nullptr, 0, 0, uitest::RecordingProc, 0), nullptr);
     EXPECT_EQ(Windows().WindowCount(), before);
     EXPECT_NE(Windows().LastError().find("NoSuchClass"), std::string::npos) << Windows().LastError();
-    EXPECT_TRUE(Recorded().empty());  // no 272 for a dialog that was never made
+    EXPECT_TRUE(Recorded().empty());  // no WM_INITDIALOG for a dialog that was never made
     EXPECT_EQ(studio::CreateDialogFromResources(uitest::TestInstance(), 999, nullptr, 0, 0, nullptr, 0), nullptr);
 }
 
@@ -152,16 +152,16 @@ TEST_F(MessageBoxTest, ProviderAnswersWithWhatItWasAsked) {
         type = ty;
         return 7;
     });
-    EXPECT_EQ(MessageBoxA(nullptr, "Is this OK?", "Are you sure?", 0x34), 7);
+    EXPECT_EQ(MessageBoxA(nullptr, "Is this OK?", "Are you sure?", MB_ICONEXCLAMATION | MB_YESNO), 7);
     EXPECT_EQ(text, "Is this OK?");
     EXPECT_EQ(caption, "Are you sure?");
-    EXPECT_EQ(type, 0x34u);
+    EXPECT_EQ(type, MB_ICONEXCLAMATION | MB_YESNO);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, 0), 7);
     EXPECT_EQ(text, "");
 }
 
 TEST_F(MessageBoxTest, WithoutProviderTheBoxFails) {
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", 0x34), 0);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_ICONEXCLAMATION | MB_YESNO), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "studio/ui/resource_registry.h"
 #include "studio/ui/window_system.h"
 #include "tests/windows/windows_module.h"
+#include "host/messages.h"
 
 extern "C" const ResourceTable ModuleResources;
 
@@ -72,7 +73,7 @@ public:
 
 private:
     static INT_PTR Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == 272) recording->built[recording->pendingTemplate] = Controls(window);
+        if (message == WM_INITDIALOG) recording->built[recording->pendingTemplate] = Controls(window);
         return recording->editorProc(window, message, wParam, lParam);
     }
 
