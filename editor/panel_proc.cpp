@@ -12,14 +12,8 @@ constexpr float kSpinnerLow = -1.0e30f;
 constexpr float kSpinnerHigh = 1.0e30f;
 constexpr float kSpinnerStep = 0.1f;
 
-struct ControlParam {
-    int id;
-    int param;
-};
-constexpr ControlParam checkBoxes[] = {
-    {IDC_INVERT, PB_INVERT}, {IDC_MONO, PB_MONO}, {IDC_COLORIZE, PB_COLORIZE}};
-constexpr ControlParam channelLists[] = {
-    {IDC_R_SOURCE, PB_R_SOURCE}, {IDC_G_SOURCE, PB_G_SOURCE}, {IDC_B_SOURCE, PB_B_SOURCE}};
+bool IsCheckBox(const TintoraParamInfo& p) { return p.type == TYPE_BOOL && p.controlId; }
+bool IsChannelList(const TintoraParamInfo& p) { return p.type == TYPE_INT && p.controlId; }
 
 constexpr const char* kResetText =
     "All the settings will be reset to defaults and \n"
@@ -91,25 +85,32 @@ INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-// Binds the swatch and the sixteen spinners and fills the channel lists. The
-// controls show start values until the first Refresh, which follows at once.
+// Binds the swatch and the spinners and fills the channel lists. The
+// controls show the defaults until the first Refresh, which follows at once.
 void TintoraDlg::SetupControls(HWND window) {
     const CStr title = map->GetSubTexmapSlotName(MAP_SOURCE);
     const Color& s = map->Cache().sourceColor;
-    sourceSwatch = GetIColorSwatch(GetDlgItem(window, IDC_SOURCE_SWATCH),
+    sourceSwatch = GetIColorSwatch(GetDlgItem(window, TintoraParams[PB_SOURCE_COLOR].controlId),
                                    tintora::PackColor(s.r, s.g, s.b), title.data());
 
-    for (const SpinnerBinding& b : spinnerBindings) {
-        this->*b.field = SetupFloatSpinner(window, b.spinnerId, b.editId, kSpinnerLow,
-                                           kSpinnerHigh, b.initialValue, kSpinnerStep);
+    for (int param = 0; param < TINTORA_NUM_PARAMS; ++param) {
+        const TintoraParamInfo& p = TintoraParams[param];
+        for (int k = 0; k < 2; ++k) {
+            if (!p.spinners[k].spinner) continue;
+            spinners[param][k] = SetupFloatSpinner(window, p.spinners[k].spinner, p.spinners[k].edit, kSpinnerLow,
+                                                   kSpinnerHigh, p.defaultValue, kSpinnerStep);
+        }
     }
 
-    for (const ControlParam& list : channelLists) {
+    for (const TintoraParamInfo& p : TintoraParams) {
+        if (!IsChannelList(p)) continue;
         for (const char* item : {"Red", "Green", "Blue"})
-            SendDlgItemMessageA(window, list.id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            SendDlgItemMessageA(window, p.controlId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
-    for (int channel = 0; channel < 3; ++channel)
-        SendDlgItemMessageA(window, channelLists[channel].id, CB_SETCURSEL, WPARAM(channel), 0);
+    for (const TintoraParamInfo& p : TintoraParams) {
+        if (IsChannelList(p))
+            SendDlgItemMessageA(window, p.controlId, CB_SETCURSEL, WPARAM(p.defaultValue), 0);
+    }
 }
 
 void TintoraDlg::Command(HWND window, int id, int code) {
@@ -119,19 +120,19 @@ void TintoraDlg::Command(HWND window, int id, int code) {
             return;
         }
     }
-    for (const ControlParam& box : checkBoxes) {
-        if (id == box.id) {
+    for (int param = 0; param < TINTORA_NUM_PARAMS; ++param) {
+        if (IsCheckBox(TintoraParams[param]) && id == TintoraParams[param].controlId) {
             const int checked = int(IsDlgButtonChecked(window, id));
-            map->ParamBlock()->SetValue(box.param, params->CurrentTime(), checked);
+            map->ParamBlock()->SetValue(param, params->CurrentTime(), checked);
             map->NotifyChanged();
             return;
         }
     }
-    for (const ControlParam& list : channelLists) {
-        if (id == list.id) {
+    for (int param = 0; param < TINTORA_NUM_PARAMS; ++param) {
+        if (IsChannelList(TintoraParams[param]) && id == TintoraParams[param].controlId) {
             if (code != int(CBN_SELCHANGE)) return;
             const auto index = int(SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0));
-            map->ParamBlock()->SetValue(list.param, params->CurrentTime(), index);
+            map->ParamBlock()->SetValue(param, params->CurrentTime(), index);
             map->NotifyChanged();
             return;
         }
@@ -143,12 +144,15 @@ void TintoraDlg::Command(HWND window, int id, int code) {
 // The step opened here stays open until the release or commit closes it.
 void TintoraDlg::SpinnerChanged(int spinnerId) {
     if (!theHold.Holding()) theHold.Begin();
-    for (const SpinnerBinding& b : spinnerBindings) {
-        ISpinnerControl* spinner = this->*b.field;
-        if (b.spinnerId != spinnerId || !spinner) continue;
-        map->ParamBlock()->SetValue(b.param, params->CurrentTime(), spinner->GetFloat());
-        if (b.mirror && this->*b.mirror) (this->*b.mirror)->SetFloat(spinner->GetFloat(), 0);
-        break;
+    for (int param = 0; param < TINTORA_NUM_PARAMS; ++param) {
+        for (int k = 0; k < 2; ++k) {
+            ISpinnerControl* spinner = spinners[param][k];
+            if (TintoraParams[param].spinners[k].spinner != spinnerId || !spinner) continue;
+            map->ParamBlock()->SetValue(param, params->CurrentTime(), spinner->GetFloat());
+            if (ISpinnerControl* mirror = spinners[param][1 - k]) mirror->SetFloat(spinner->GetFloat(), 0);
+            map->NotifyChanged();
+            return;
+        }
     }
     map->NotifyChanged();
 }

@@ -7,25 +7,6 @@
 #include "texture/tintora_class.h"
 #include "texture/tintora_map.h"
 
-const TintoraDlg::SpinnerBinding TintoraDlg::spinnerBindings[16] = {
-    {&TintoraDlg::basicHueSpin, IDC_BASIC_HUE_SPIN, IDC_BASIC_HUE_EDIT, 0.0f, PB_HUE_OFFSET, &TintoraDlg::hueOffsetSpin},
-    {&TintoraDlg::basicSatSpin, IDC_BASIC_SAT_SPIN, IDC_BASIC_SAT_EDIT, 100.0f, PB_SAT_GAIN, &TintoraDlg::satGainSpin},
-    {&TintoraDlg::brightnessSpin, IDC_BRIGHTNESS_SPIN, IDC_BRIGHTNESS_EDIT, 0.0f, PB_BRIGHTNESS, nullptr},
-    {&TintoraDlg::contrastSpin, IDC_CONTRAST_SPIN, IDC_CONTRAST_EDIT, 100.0f, PB_CONTRAST, nullptr},
-    {&TintoraDlg::hueOffsetSpin, IDC_HUE_OFFSET_SPIN, IDC_HUE_OFFSET_EDIT, 0.0f, PB_HUE_OFFSET, &TintoraDlg::basicHueSpin},
-    {&TintoraDlg::satOffsetSpin, IDC_SAT_OFFSET_SPIN, IDC_SAT_OFFSET_EDIT, 0.0f, PB_SAT_OFFSET, nullptr},
-    {&TintoraDlg::valOffsetSpin, IDC_VAL_OFFSET_SPIN, IDC_VAL_OFFSET_EDIT, 0.0f, PB_VAL_OFFSET, nullptr},
-    {&TintoraDlg::hueGainSpin, IDC_HUE_GAIN_SPIN, IDC_HUE_GAIN_EDIT, 0.0f, PB_HUE_GAIN, nullptr},
-    {&TintoraDlg::satGainSpin, IDC_SAT_GAIN_SPIN, IDC_SAT_GAIN_EDIT, 100.0f, PB_SAT_GAIN, &TintoraDlg::basicSatSpin},
-    {&TintoraDlg::valGainSpin, IDC_VAL_GAIN_SPIN, IDC_VAL_GAIN_EDIT, 100.0f, PB_VAL_GAIN, nullptr},
-    {&TintoraDlg::rOffsetSpin, IDC_R_OFFSET_SPIN, IDC_R_OFFSET_EDIT, 0.0f, PB_R_OFFSET, nullptr},
-    {&TintoraDlg::gOffsetSpin, IDC_G_OFFSET_SPIN, IDC_G_OFFSET_EDIT, 0.0f, PB_G_OFFSET, nullptr},
-    {&TintoraDlg::bOffsetSpin, IDC_B_OFFSET_SPIN, IDC_B_OFFSET_EDIT, 0.0f, PB_B_OFFSET, nullptr},
-    {&TintoraDlg::rGainSpin, IDC_R_GAIN_SPIN, IDC_R_GAIN_EDIT, 100.0f, PB_R_GAIN, nullptr},
-    {&TintoraDlg::gGainSpin, IDC_G_GAIN_SPIN, IDC_G_GAIN_EDIT, 100.0f, PB_G_GAIN, nullptr},
-    {&TintoraDlg::bGainSpin, IDC_B_GAIN_SPIN, IDC_B_GAIN_EDIT, 100.0f, PB_B_GAIN, nullptr},
-};
-
 // `map` is stored before the rollups exist, since the parameter rollup's
 // setup reads the texture; the time is asked for only afterwards.
 TintoraDlg::TintoraDlg(HWND editorWnd, IMtlEditorHost* host, TintoraMap* texture)
@@ -43,9 +24,11 @@ TintoraDlg::TintoraDlg(HWND editorWnd, IMtlEditorHost* host, TintoraMap* texture
 TintoraDlg::~TintoraDlg() {
     UnlinkFromMap();
     SetWindowLongA(paramPanel, GWLP_USERDATA, 0);
-    for (const SpinnerBinding& b : spinnerBindings) {
-        if (this->*b.field) ReleaseISpinner(this->*b.field);
-        this->*b.field = nullptr;
+    for (auto& pair : spinners) {
+        for (ISpinnerControl*& spinner : pair) {
+            if (spinner) ReleaseISpinner(spinner);
+            spinner = nullptr;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // TintoraDlg: the editor of one TintoraMap inside the host's material editor.
 
 #include "host/ui.h"
+#include "texture/param_table.h"
 
 class TintoraMap;
 
@@ -38,17 +39,6 @@ public:
     /// window's user data and runs PanelProc with `inHandler` set.
     static INT_PTR PanelThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    /// The ids and parameter of one spinner binding, in binding order.
-    struct SpinnerBinding {
-        ISpinnerControl* TintoraDlg::*field;
-        int spinnerId;
-        int editId;
-        float initialValue;
-        int param;
-        ISpinnerControl* TintoraDlg::*mirror;  ///< the other spinner of the same parameter
-    };
-    static const SpinnerBinding spinnerBindings[16];
-
 private:
     ~TintoraDlg() override;
 
@@ -74,20 +64,7 @@ private:
     /// newest, and each names the one opened before it, so that whichever
     /// goes first leaves no link behind.
     TintoraDlg* olderEditor = nullptr;
-    ISpinnerControl* basicHueSpin = nullptr;
-    ISpinnerControl* basicSatSpin = nullptr;
-    ISpinnerControl* brightnessSpin = nullptr;
-    ISpinnerControl* contrastSpin = nullptr;
-    ISpinnerControl* hueOffsetSpin = nullptr;
-    ISpinnerControl* hueGainSpin = nullptr;
-    ISpinnerControl* satOffsetSpin = nullptr;
-    ISpinnerControl* satGainSpin = nullptr;
-    ISpinnerControl* valOffsetSpin = nullptr;
-    ISpinnerControl* valGainSpin = nullptr;
-    ISpinnerControl* rOffsetSpin = nullptr;
-    ISpinnerControl* rGainSpin = nullptr;
-    ISpinnerControl* gOffsetSpin = nullptr;
-    ISpinnerControl* gGainSpin = nullptr;
-    ISpinnerControl* bOffsetSpin = nullptr;
-    ISpinnerControl* bGainSpin = nullptr;
+    /// The spinners of each parameter, as its row in the parameter table
+    /// lists them; null where it has none.
+    ISpinnerControl* spinners[TINTORA_NUM_PARAMS][2] = {};
 };

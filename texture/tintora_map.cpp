@@ -127,7 +127,7 @@ void TintoraMap::ResetToDefaults() {
     paramBlock->SetValue(PB_SOURCE_COLOR, 0, TINTORA_DEFAULT_SOURCE_COLOR);
     for (int index : TintoraDefaultWriteOrder) {
         const float value = TintoraParams[index].defaultValue;
-        if (TintoraParamDesc[index].type == TYPE_FLOAT)
+        if (TintoraParams[index].type == TYPE_FLOAT)
             paramBlock->SetValue(index, 0, value);
         else
             paramBlock->SetValue(index, 0, static_cast<int>(value));
@@ -139,17 +139,3 @@ void TintoraMap::NotifyChanged() {
 }
 
 void TintoraMap::DiscardDisplay() {}
-
-TintoraCache TintoraMap::DefaultCache() {
-    TintoraCache c;
-    c.sourceColor = TINTORA_DEFAULT_SOURCE_COLOR;
-    c.hueOffset = c.hueGain = c.satOffset = c.valOffset = c.brightness = 0.0f;
-    c.satGain = c.valGain = c.contrast = 1.0f;
-    c.rOffset = c.gOffset = c.bOffset = 0.0f;
-    c.rGain = c.gGain = c.bGain = 1.0f;
-    c.rSource = 0;
-    c.gSource = 1;
-    c.bSource = 2;
-    c.invert = c.mono = c.colorize = 0;
-    return c;
-}

@@ -87,8 +87,6 @@ private:
     /// when the block cannot give it.
     float ReadFloat(int param, TimeValue t);
     int ReadInt(int param, TimeValue t);
-    /// The cache before the first update: the defaults, valid nowhere.
-    static TintoraCache DefaultCache();
 
     IParamBlock* paramBlock = nullptr;
     Texmap* subTexmaps[TINTORA_NUM_SLOTS] = {};
@@ -98,7 +96,7 @@ private:
 
     // The evaluation cache: parameter values at a time, in working units.
     // Start values are the defaults, so nothing ever reads an unset field.
-    TintoraCache cache = DefaultCache();
+    TintoraCache cache = TintoraDefaultCache();
 
     // The result of every sample while no slot holds a texture, worked out
     // by the update that read the values above.

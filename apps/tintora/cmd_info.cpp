@@ -48,7 +48,7 @@ std::vector<ParamRow> ParamRows(Texmap& fresh) {
     std::vector<ParamRow> rows;
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i)
         rows.push_back({i, ParamKey(i), TypeName(TintoraParamDesc[i].type),
-                        FormatSettingValue(i, ReadParam(fresh, i, 0)), TintoraParams[i].unit,
+                        FormatSettingValue(i, ReadParam(fresh, i, 0)), TintoraParams[i].unit.name,
                         TintoraParamDesc[i].animatable != 0});
     return rows;
 }
