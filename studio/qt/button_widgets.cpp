@@ -23,7 +23,7 @@ PushButtonWidget::PushButtonWidget(HWND window, ActionRunner& runner, QWidget* p
     : ControlWidget(window, runner, parent), button(new QPushButton(this)) {
     Fill(this, button);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this] { Act([this] { ClickButton(Handle()); }); });
+    connect(button, &QPushButton::clicked, this, [this] { ActAsStep([this] { ClickButton(Handle()); }); });
 }
 
 void PushButtonWidget::Sync() {
@@ -37,7 +37,7 @@ void PushButtonWidget::Sync() {
 CheckBoxWidget::CheckBoxWidget(HWND window, ActionRunner& runner, QWidget* parent)
     : ControlWidget(window, runner, parent), box(new QCheckBox(this)) {
     Fill(this, box);
-    connect(box, &QCheckBox::clicked, this, [this] { Act([this] { ClickButton(Handle()); }); });
+    connect(box, &QCheckBox::clicked, this, [this] { ActAsStep([this] { ClickButton(Handle()); }); });
 }
 
 void CheckBoxWidget::Sync() {

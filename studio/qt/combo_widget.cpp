@@ -13,8 +13,11 @@ ComboWidget::ComboWidget(HWND window, ActionRunner& runner, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
     layout->addStretch();
-    connect(box, &QComboBox::activated, this,
-            [this](int index) { Act([this, index] { ChooseListItem(Handle(), index); }); });
+    connect(box, &QComboBox::activated, this, [this](int index) {
+        // The item already chosen again changes nothing.
+        const Window* w = State();
+        if (w && w->selection != index) ActAsStep([this, index] { ChooseListItem(Handle(), index); });
+    });
 }
 
 void ComboWidget::Sync() {

@@ -36,6 +36,11 @@ protected:
     /// The window, or null once the layer destroyed it.
     const Window* State() const;
     void Act(const std::function<void()>& action) { actionRunner.Run(action); }
+    /// Acts as one undo step named after the control (see UserStepName).
+    /// Anything the action changes at once joins the step; what the layer
+    /// posts meanwhile runs after it, so a sub-texture button's chooser still
+    /// makes its own step. An action that changes nothing makes none.
+    void ActAsStep(const std::function<void()>& action);
 
 private:
     HWND handle;

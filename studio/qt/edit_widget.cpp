@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "studio/qt/undo_keys.h"
 #include "studio/ui/custom_controls.h"
 
 namespace studio::qt {
@@ -15,6 +16,7 @@ EditWidget::EditWidget(HWND window, ActionRunner& runner, QWidget* parent)
     line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->setTextMargins(0, 0, 0, 0);
     line->installEventFilter(this);
+    (new WindowUndoKeys(this))->Watch(line);
     connect(line, &QLineEdit::editingFinished, this, [this] { Commit(); });
 }
 

@@ -2,7 +2,8 @@
 
 // CustEdit windows: a spinner's edit. Typing changes only the text shown;
 // Enter (or leaving the field) hands the text to the layer (TypeInEdit,
-// CommitEdit); Escape brings back the value shown before.
+// CommitEdit); Escape brings back the value shown before. Ctrl+Z and Ctrl+Y
+// are the window's, but for typing not yet committed.
 
 #include <QLineEdit>
 

@@ -66,6 +66,8 @@ public:
 
     QAction* UndoAction() const { return undoAction; }
     QAction* RedoAction() const { return redoAction; }
+    /// Edit ▸ Undo History: filled with the step names as it opens.
+    QMenu* UndoHistoryMenu() const { return undoHistoryMenu; }
     QSlider* TimeSlider() const { return timeSlider; }
     QSpinBox* FrameField() const { return frameField; }
     QToolButton* AutoKeyButton() const { return autoKeyButton; }
@@ -98,6 +100,7 @@ private:
     void UpdateActions();
     void UpdateTitle();
     void FillSubTextureMenu();
+    void FillUndoHistoryMenu();
     void RequestPreview();
     void ShowPreview(const QImage& swatch, const QImage& sphere);
     void ReportProblem(const QString& title, const std::string& problem);
@@ -116,6 +119,7 @@ private:
     QAction* redoAction = nullptr;
     QAction* parentAction = nullptr;
     QMenu* subTextureMenu = nullptr;
+    QMenu* undoHistoryMenu = nullptr;
     QSlider* timeSlider = nullptr;
     QSpinBox* frameField = nullptr;
     QToolButton* autoKeyButton = nullptr;

@@ -14,6 +14,7 @@
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
 #include "studio/qt/main_window.h"
+#include "studio/qt/undo_keys.h"
 
 namespace studio::qt {
 namespace {
@@ -40,6 +41,8 @@ void MainWindow::BuildMenus() {
                                  [this] { Run([] { TheUndoStack().Undo(); }); });
     redoAction = edit->addAction(tr("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
                                  [this] { Run([] { TheUndoStack().Redo(); }); });
+    undoHistoryMenu = edit->addMenu(tr("Undo &History"));
+    connect(undoHistoryMenu, &QMenu::aboutToShow, this, [this] { FillUndoHistoryMenu(); });
 
     QMenu* texture = menuBar()->addMenu(tr("&Texture"));
     subTextureMenu = texture->addMenu(tr("Go to &Sub-texture"));
@@ -59,6 +62,7 @@ QWidget* MainWindow::BuildTimeBar() {
     frameField = new QSpinBox(bar);
     frameField->setRange(0, LastFrame);
     frameField->setToolTip(tr("Current frame"));
+    (new WindowUndoKeys(frameField))->Watch(frameField);
     autoKeyButton = new QToolButton(bar);
     autoKeyButton->setText(tr("Auto Key"));
     autoKeyButton->setCheckable(true);
@@ -89,6 +93,26 @@ void MainWindow::UpdateActions() {
     redoAction->setEnabled(undo.CanRedo());
     parentAction->setEnabled(session->EditedPath().size() > 1);
     subTextureMenu->setEnabled(!session->NestedTintoras().empty());
+    undoHistoryMenu->setEnabled(undo.CanUndo() || undo.CanRedo());
+}
+
+// The steps to undo, newest first, then those to redo, next first; choosing
+// one undoes (redoes) it and every step before it in the list.
+void MainWindow::FillUndoHistoryMenu() {
+    undoHistoryMenu->clear();
+    const UndoStack& undo = TheUndoStack();
+    const auto addSteps = [this](const QString& section, const std::vector<std::string>& names, bool (UndoStack::*step)()) {
+        undoHistoryMenu->addSection(section);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            undoHistoryMenu->addAction(QString::fromStdString(names[i]), this, [this, i, step] {
+                Run([i, step] {
+                    for (std::size_t n = 0; n <= i; ++n)
+                        if (!(TheUndoStack().*step)()) break;
+                });
+            });
+    };
+    addSteps(tr("Undo"), undo.UndoNames(), &UndoStack::Undo);
+    addSteps(tr("Redo"), undo.RedoNames(), &UndoStack::Redo);
 }
 
 void MainWindow::FillSubTextureMenu() {

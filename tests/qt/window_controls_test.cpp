@@ -119,10 +119,11 @@ TEST_F(StudioWindowTest, CheckBoxesActAtOnce) {
         EXPECT_EQ(IntParam(param), 0) << id;
         EXPECT_FALSE(Widget(id)->findChild<QCheckBox*>()->isChecked());
     }
-    // The disabled Colorize box takes no click.
+    // Each click is an undo step named after its box; the disabled Colorize
+    // box takes no click and makes none.
     ClickCheckBox(kColorize);
     EXPECT_EQ(IntParam(PB_COLORIZE), 0);
-    EXPECT_TRUE(UndoNames().empty());
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Mono", "Mono", "Invert", "Invert"}));
 }
 
 TEST_F(StudioWindowTest, ChannelListsActAtOnce) {
