@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
@@ -21,6 +22,37 @@ bool WantsScreenshot(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--screenshot") == 0 || std::strncmp(argv[i], "--screenshot=", 13) == 0) return true;
     return false;
+}
+
+// --help and --version (before any "--") ask only about the program.
+bool AsksAboutTheProgram(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
+void DescribeOptions(QCommandLineParser& options) {
+    QCoreApplication::setApplicationName(QStringLiteral("Tintora Studio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TINTORA_VERSION));
+    options.setApplicationDescription(QStringLiteral("The material editor for Tintora textures."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("Scene file to open."), QStringLiteral("[SCENE]"));
+    options.addOption({QStringLiteral("plugins"), QStringLiteral("Folder of the plug-in modules."), QStringLiteral("DIR")});
+    options.addOption({QStringLiteral("screenshot"),
+                       QStringLiteral("Render the window offscreen after loading, write it as a PNG and quit."),
+                       QStringLiteral("FILE")});
+}
+
+// Answers --help and --version without a display: the window system is
+// never started. Qt prints the text and ends the program.
+int AnswerAboutTheProgram(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    DescribeOptions(options);
+    options.process(app);
+    return 0;
 }
 
 // --plugins, else TINTORA_PLUGIN_PATH, else ../plugins beside the program.
@@ -57,21 +89,15 @@ int WriteScreenshot(studio::qt::MainWindow& window, const QString& file) {
 
 int main(int argc, char** argv) {
     studio::InstallExitSignalHandlers();
+    if (AsksAboutTheProgram(argc, argv)) return AnswerAboutTheProgram(argc, argv);
     // A screenshot needs no display.
     if (WantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tintora Studio"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("The material editor for Tintora textures."));
-    options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("Scene file to open."), QStringLiteral("[SCENE]"));
-    options.addOption({QStringLiteral("plugins"), QStringLiteral("Folder of the plug-in modules."), QStringLiteral("DIR")});
-    options.addOption({QStringLiteral("screenshot"),
-                       QStringLiteral("Render the window offscreen after loading, write it as a PNG and quit."),
-                       QStringLiteral("FILE")});
+    DescribeOptions(options);
     options.process(app);
     if (options.positionalArguments().size() > 1) {
         Fail("give at most one scene file");

@@ -1,12 +1,40 @@
 #include "studio/qt/edit_widget.h"
 
 #include <QKeyEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "studio/qt/undo_keys.h"
 #include "studio/ui/custom_controls.h"
 
 namespace studio::qt {
+namespace {
+
+// `value` with `digits` significant digits, in exponent form when it is
+// large or small, the exponent without sign or leading zeros: "1.2e12".
+QString Compact(double value, int digits) {
+    QString text = QString::number(value, 'g', digits);
+    text.replace(QStringLiteral("e+"), QStringLiteral("e"));
+    while (text.contains(QStringLiteral("e0")) || text.contains(QStringLiteral("e-0")))
+        text.replace(QStringLiteral("e0"), QStringLiteral("e")).replace(QStringLiteral("e-0"), QStringLiteral("e-"));
+    return text;
+}
+
+// A number too long for `width` pixels in exponent form, with as many
+// significant digits as fit; any other text as it is.
+QString Fitted(const QString& text, const QFontMetrics& metrics, int width) {
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (!number || metrics.horizontalAdvance(text) <= width) return text;
+    QString shorter;
+    for (int digits = 7; digits >= 1; --digits) {
+        shorter = Compact(value, digits);
+        if (metrics.horizontalAdvance(shorter) <= width) break;
+    }
+    return shorter;
+}
+
+}  // namespace
 
 EditWidget::EditWidget(HWND window, ActionRunner& runner, QWidget* parent)
     : ControlWidget(window, runner, parent), line(new QLineEdit(this)) {
@@ -26,7 +54,11 @@ void EditWidget::Sync() {
     // Text the user is still typing stays until it is committed or dropped.
     if (line->hasFocus() && line->isModified()) return;
     const QString text = WindowText(*w);
-    if (line->text() != text) line->setText(text);
+    // The widest text the field shows whole: its width less frame and margins.
+    const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line);
+    const QString shown = Fitted(text, line->fontMetrics(), width() - 2 * frame - 2 * TextMargin);
+    if (line->text() != shown) line->setText(shown);
+    line->setToolTip(shown == text ? QString() : text);
     line->setModified(false);
     line->setEnabled(!w->HasStyle(window_style::Disabled));
 }
@@ -50,6 +82,11 @@ bool EditWidget::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return ControlWidget::eventFilter(watched, event);
+}
+
+void EditWidget::resizeEvent(QResizeEvent* event) {
+    ControlWidget::resizeEvent(event);
+    Sync();
 }
 
 }  // namespace studio::qt

@@ -3,7 +3,8 @@
 // CustEdit windows: a spinner's edit. Typing changes only the text shown;
 // Enter (or leaving the field) hands the text to the layer (TypeInEdit,
 // CommitEdit); Escape brings back the value shown before. Ctrl+Z and Ctrl+Y
-// are the window's, but for typing not yet committed.
+// are the window's, but for typing not yet committed. A number too long for
+// the field shows in exponent form, the whole of it in the tooltip.
 
 #include <QLineEdit>
 
@@ -18,9 +19,12 @@ public:
     QLineEdit* Line() const { return line; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Pixels a line edit keeps free at each side of its text.
+    static constexpr int TextMargin = 2;
     void Commit();
     QLineEdit* line;
 };

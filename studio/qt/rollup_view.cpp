@@ -8,7 +8,7 @@ namespace studio::qt {
 RollupView::RollupView(ActionRunner& actions, QWidget* parent)
     : QScrollArea(parent), runner(actions), units(DialogUnits::RollupFont()) {
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
 }
 
@@ -27,8 +27,13 @@ void RollupView::Show(const MaterialEditorHost& host) {
     }
     layout->addStretch();
     setWidget(column);  // deletes the previous column and its panels
-    setMinimumWidth(widest + 8 + verticalScrollBar()->sizeHint().width());
+    // Wide enough for the whole column by default; a narrower window keeps
+    // half of it in view and scrolls to the rest.
+    fullWidth = widest + 8 + verticalScrollBar()->sizeHint().width();
+    setMinimumSize(fullWidth / 2, MinimumHeight);
 }
+
+QSize RollupView::sizeHint() const { return {fullWidth, QScrollArea::sizeHint().height()}; }
 
 RollupPanel* RollupView::Panel(const QString& title) const {
     for (RollupPanel* panel : panels)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The rollups of the material editor, stacked in a scrolling column.
+// The rollups of the material editor, stacked in a column that scrolls both
+// ways when the window is smaller than it.
 
 #include <QScrollArea>
 #include <vector>
@@ -22,11 +23,16 @@ public:
     /// Every control widget shows its window's state.
     void Sync();
     const DialogUnits& Units() const { return units; }
+    /// As wide as the widest rollup.
+    QSize sizeHint() const override;
+    /// The least height kept for the rollups, in pixels.
+    static constexpr int MinimumHeight = 160;
 
 private:
     ActionRunner& runner;
     DialogUnits units;
     std::vector<RollupPanel*> panels;
+    int fullWidth = 0;
 };
 
 }  // namespace studio::qt

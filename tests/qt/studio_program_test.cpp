@@ -106,6 +106,23 @@ TEST(StudioProgram, ScreenshotOfANewSceneWithEachWayOfFindingThePlugins) {
     }
 }
 
+// --help and --version answer without a display: no platform named, none to
+// connect to.
+TEST(StudioProgram, HelpAndVersionNeedNoDisplay) {
+    const EnvChanges noDisplay{{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const struct {
+        const char* option;
+        std::string expected;
+    } cases[] = {{"--help", "--plugins <DIR>"},
+                 {"-h", "--screenshot <FILE>"},
+                 {"--version", "Tintora Studio " TINTORA_VERSION "\n"}};
+    for (const auto& c : cases) {
+        const RunResult run = RunProgram(TINTORA_STUDIO_PROGRAM, {c.option}, noDisplay);
+        EXPECT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.option << ": " << run.out;
+    }
+}
+
 struct FailureCase {
     const char* what;
     std::vector<std::string> args;  // "{folder}/" stands for the test's folder
