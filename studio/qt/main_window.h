@@ -40,6 +40,8 @@ struct WindowHooks {
     /// The file to open, or to save as; empty to cancel.
     std::function<QString()> openFile;
     std::function<QString()> saveFile;
+    /// Save As onto a file that exists: whether to replace it.
+    std::function<bool(const QString& path)> confirmOverwrite;
     /// Unsaved changes: Save, Discard or Cancel.
     std::function<QMessageBox::StandardButton()> unsavedChanges;
 };
@@ -107,6 +109,7 @@ private:
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
     int AskMessageBox(std::string_view text, std::string_view caption, UINT type);
     bool SaveTo(const QString& path);
+    bool ConfirmOverwrite(const QString& path);
 
     std::unique_ptr<StudioSession> session;  // outlives the preview worker
     std::unique_ptr<PreviewWorker> preview;

@@ -180,11 +180,22 @@ bool MainWindow::SaveScene() {
 }
 
 bool MainWindow::SaveSceneAs() {
-    QString path =
-        hooks.saveFile ? hooks.saveFile() : QFileDialog::getSaveFileName(this, tr("Save Scene"), QString(), SceneFilter());
+    // The dialog would ask about the name as typed, not about the one with
+    // ".tnts" added: the question is asked here, of the file really written.
+    QString path = hooks.saveFile ? hooks.saveFile()
+                                  : QFileDialog::getSaveFileName(this, tr("Save Scene"), QString(), SceneFilter(),
+                                                                 nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".tnts");
+    if (QFileInfo::exists(path) && !ConfirmOverwrite(path)) return false;
     return SaveTo(path);
+}
+
+bool MainWindow::ConfirmOverwrite(const QString& path) {
+    if (hooks.confirmOverwrite) return hooks.confirmOverwrite(path);
+    return QMessageBox::question(this, tr("Save As"),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool MainWindow::SaveTo(const QString& path) {

@@ -231,6 +231,42 @@ TEST_F(StudioWindowSessionTest, FileSaveWritesTheScenesFileAndAFailedSaveHarmsNo
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 45.0f);
 }
 
+// Save As adds ".tnts" to a name typed without it, and asks before it
+// replaces a file that is there: No leaves the file and the window as they
+// were, Yes replaces it. A new name is not asked about.
+TEST_F(StudioWindowSessionTest, SaveAsAsksBeforeReplacingAFile) {
+    const test_support::TempDir folder;
+    const std::string existing = folder / "look.tnts";
+    std::ofstream(existing) << "kept";
+    QString typed = QString::fromStdString(folder / "look");
+    window->Hooks().saveFile = [&] { return typed; };
+    std::vector<QString> asked;
+    bool replace = false;
+    window->Hooks().confirmOverwrite = [&](const QString& path) {
+        asked.push_back(path);
+        return replace;
+    };
+    TypeIntoEdit(kBrightnessEdit, "12.5");
+
+    EXPECT_FALSE(window->SaveSceneAs());
+    EXPECT_EQ(asked, std::vector<QString>{QString::fromStdString(existing)});
+    EXPECT_EQ(FileBytes(existing), "kept");
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->Session().Path().empty());
+
+    replace = true;
+    EXPECT_TRUE(window->SaveSceneAs());
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_NE(FileBytes(existing), "kept");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->Session().Path(), existing);
+
+    typed = QString::fromStdString(folder / "other");
+    EXPECT_TRUE(window->SaveSceneAs());
+    EXPECT_EQ(asked.size(), 2u) << "a new file is not asked about";
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"look.tnts", "other.tnts"}));
+}
+
 TEST_F(StudioWindowSessionTest, UnsavedChangesAreAskedAbout) {
     TypeIntoEdit(kBrightnessEdit, "5");
     int asked = 0;
