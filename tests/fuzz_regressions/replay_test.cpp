@@ -19,6 +19,7 @@
 extern "C" int ReplaySceneLoader(const std::uint8_t* data, std::size_t size);
 extern "C" int ReplayChunkReader(const std::uint8_t* data, std::size_t size);
 extern "C" int ReplayPngReader(const std::uint8_t* data, std::size_t size);
+extern "C" int ReplayOiioFormats(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -34,6 +35,7 @@ const Target kTargets[] = {
     {"scene_loader", ReplaySceneLoader, "scenes"},
     {"chunk_reader", ReplayChunkReader, "scenes"},
     {"png_reader", ReplayPngReader, "png"},
+    {"oiio_formats", ReplayOiioFormats, "oiio"},
 };
 
 void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
