@@ -60,6 +60,10 @@ struct ImageBandWriter::State {
     int height = 0;
     int nextRow = 0;  // the first row not yet written
     std::uint64_t id = NewWriterId();
+    // A writer that failed while other threads may still be encoding bands
+    // with it: kept until the writer goes, and closed before the file (the
+    // temporary) is removed, as members go in reverse order.
+    std::unique_ptr<ImageFileWriter> retired;
 
     static std::uint64_t NewWriterId() {
         static std::atomic<std::uint64_t> last{0};
@@ -68,8 +72,7 @@ struct ImageBandWriter::State {
 
     std::string Fail(std::string error) {
         if (error.empty()) error = "could not write the pixels";
-        format.reset();  // closes the file, if open
-        file.reset();    // removes the temporary
+        retired = std::move(format);
         return path + ": " + error;
     }
 };
@@ -95,6 +98,7 @@ std::string ImageBandWriter::Open(const std::string& path, int width, int height
     settings.alpha = alpha;
     s.height = height;
     s.nextRow = 0;
+    s.retired.reset();  // before the file it writes to goes
     s.file = std::make_unique<studio::FileReplacement>(path);
     if (!s.file->Ready()) {
         const std::string why = s.file->Error();  // names the path already
