@@ -60,10 +60,10 @@ struct ImageBandWriter::State {
     int height = 0;
     int nextRow = 0;  // the first row not yet written
     std::uint64_t id = NewWriterId();
-    // A writer that failed while other threads may still be encoding bands
-    // with it: kept until the writer goes, and closed before the file (the
-    // temporary) is removed, as members go in reverse order.
-    std::unique_ptr<ImageFileWriter> retired;
+    // After a failure the format writer is kept, since other threads may
+    // still be encoding bands with it; it goes with the writer or at the next
+    // Open, before the file (the temporary), as members go in reverse order.
+    bool failed = false;
 
     static std::uint64_t NewWriterId() {
         static std::atomic<std::uint64_t> last{0};
@@ -72,16 +72,14 @@ struct ImageBandWriter::State {
 
     std::string Fail(std::string error) {
         if (error.empty()) error = "could not write the pixels";
-        retired = std::move(format);
+        failed = true;
         return path + ": " + error;
     }
 };
 
 ImageBandWriter::ImageBandWriter() : state(std::make_unique<State>()) {}
 
-ImageBandWriter::~ImageBandWriter() {
-    if (state->format) state->Fail({});
-}
+ImageBandWriter::~ImageBandWriter() = default;
 
 std::string ImageBandWriter::Open(const std::string& path, int width, int height, PixelDepth depth, bool alpha) {
     State& s = *state;
@@ -98,7 +96,8 @@ std::string ImageBandWriter::Open(const std::string& path, int width, int height
     settings.alpha = alpha;
     s.height = height;
     s.nextRow = 0;
-    s.retired.reset();  // before the file it writes to goes
+    s.format.reset();  // before the file it writes to goes
+    s.failed = false;
     s.file = std::make_unique<studio::FileReplacement>(path);
     if (!s.file->Ready()) {
         const std::string why = s.file->Error();  // names the path already
@@ -133,7 +132,7 @@ void ImageBandWriter::Encode(int first, int end, const ColorRGBA* pixels, Encode
 
 std::string ImageBandWriter::Write(const EncodedBand& band) {
     State& s = *state;
-    if (!s.format) return s.Fail({});
+    if (!s.format || s.failed) return s.Fail({});
     if (!band.error.empty()) return s.Fail(band.error);
     if (band.first != s.nextRow || band.end <= band.first || band.end > s.height)
         return s.Fail("rows " + std::to_string(band.first) + ".." + std::to_string(band.end) +
@@ -151,7 +150,7 @@ std::string ImageBandWriter::WriteRows(int first, int end, const ColorRGBA* pixe
 
 std::string ImageBandWriter::Finish() {
     State& s = *state;
-    if (!s.format) return s.Fail({});
+    if (!s.format || s.failed) return s.Fail({});
     if (s.nextRow != s.height)
         return s.Fail("only " + std::to_string(s.nextRow) + " of " + std::to_string(s.height) + " rows were written");
     const bool closed = s.format->Close();
