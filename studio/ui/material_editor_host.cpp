@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "host/hold.h"
+#include "host/messages.h"
 #include "studio/core/ref_bookkeeping.h"
 #include "studio/ui/dialog_builder.h"
-#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {

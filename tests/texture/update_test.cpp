@@ -16,6 +16,14 @@ struct ScaleCase {
     float cached;
 };
 
+// Brightness keyed 0 percent at time 0 and 100 percent at time 100.
+void KeyBrightnessFrom0To100(TintoraMap& map) {
+    studio::SetAutoKey(true);
+    map.ParamBlock()->SetValue(PB_BRIGHTNESS, 0, 0.0f);
+    map.ParamBlock()->SetValue(PB_BRIGHTNESS, 100, 100.0f);
+    studio::SetAutoKey(false);
+}
+
 TEST(Update, ConvertsToWorkingUnits) {
     const ScaleCase cases[] = {
         {{{PB_HUE_OFFSET, 360}}, &TintoraCache::hueOffset, 1.0f},
@@ -202,10 +210,7 @@ TEST(Update, ValidityReturnsCacheIntervalItself) {
 // for the instant in between, and reads interpolated values.
 TEST(Update, AnimatedParameterNarrowsCache) {
     auto map = NewTintora();
-    studio::SetAutoKey(true);
-    map->ParamBlock()->SetValue(PB_BRIGHTNESS, 0, 0.0f);
-    map->ParamBlock()->SetValue(PB_BRIGHTNESS, 100, 100.0f);
-    studio::SetAutoKey(false);
+    KeyBrightnessFrom0To100(*map);
 
     Interval valid = WHOLE_INTERVAL;
     map->Update(50, valid);
@@ -233,10 +238,7 @@ TEST(Update, ReusedLimitedCacheStillNarrowsValid) {
     CallLog log;
     auto map = NewTintora();
     map->SetSubTexmap(MAP_R_GAIN, new FixedTexmap("sub", &log));
-    studio::SetAutoKey(true);
-    map->ParamBlock()->SetValue(PB_BRIGHTNESS, 0, 0.0f);
-    map->ParamBlock()->SetValue(PB_BRIGHTNESS, 100, 100.0f);
-    studio::SetAutoKey(false);
+    KeyBrightnessFrom0To100(*map);
 
     Interval first = WHOLE_INTERVAL;
     map->Update(150, first);
