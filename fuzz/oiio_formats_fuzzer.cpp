@@ -60,15 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const std::string name = std::string("input.") + kFormats[data[0] % std::size(kFormats)];
     OIIO::Filesystem::IOMemReader memory(data + 1, size - 1);
-    OIIO::ImageSpec config;
-    config.attribute("oiio:UnassociatedAlpha", 1);
     // The name's extension picks the reader; no file of that name exists.
-    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(name, &config, &memory);
+    std::string error;
+    std::unique_ptr<OIIO::ImageInput> in = OpenOiioInput(name, &memory, error);
     if (!in) {
-        (void)OIIO::geterror();
+        Check(!error.empty(), "a refusal without a reason");
         return 0;
     }
-    std::string error;
     std::unique_ptr<ImageRowReader> reader = OiioRowReaderFor(std::move(in), name, error);
     if (reader)
         ReadInBands(*reader);

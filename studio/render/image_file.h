@@ -4,6 +4,7 @@
 // never leaves a half-written file behind.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "studio/render/image_buffer.h"
@@ -25,6 +26,16 @@ struct ImageReadResult {
 /// no side longer than 65536.
 constexpr int kMaxImageSide = 65536;
 constexpr std::size_t kMaxImagePixels = std::size_t(1) << 28;
+
+/// Why an image of `width` x `height` pixels is not read: empty when it is
+/// within the limits above (or has no pixels, which readers refuse as such).
+inline std::string ImageSizeProblem(std::int64_t width, std::int64_t height) {
+    if (width <= kMaxImageSide && height <= kMaxImageSide &&
+        (width <= 0 || height <= 0 || std::size_t(width) * std::size_t(height) <= kMaxImagePixels))
+        return {};
+    return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
+           std::to_string(kMaxImagePixels) + " pixels and " + std::to_string(kMaxImageSide) + " along a side)";
+}
 
 /// Reads the first subimage of `path` as float RGBA: a grey image fills
 /// red, green and blue, and a missing alpha is 1. An image larger than

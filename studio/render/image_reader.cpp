@@ -10,12 +10,9 @@ namespace {
 // A header may claim any size: refuse what cannot be held before anything
 // is allocated for it.
 bool SizeAccepted(const std::string& path, const ImageLayout& layout, std::string& error) {
-    const std::size_t pixels = std::size_t(layout.width) * std::size_t(layout.height);
-    if (layout.width <= kMaxImageSide && layout.height <= kMaxImageSide && pixels <= kMaxImagePixels) return true;
-    error = path + ": the image is too large (" + std::to_string(layout.width) + " x " +
-            std::to_string(layout.height) + " pixels; at most " + std::to_string(kMaxImagePixels) +
-            " pixels and " + std::to_string(kMaxImageSide) + " along a side)";
-    return false;
+    const std::string problem = ImageSizeProblem(layout.width, layout.height);
+    if (!problem.empty()) error = path + ": " + problem;
+    return problem.empty();
 }
 
 std::unique_ptr<ImageRowReader> OpenAnyReader(const std::string& path, std::string& error) {

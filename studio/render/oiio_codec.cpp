@@ -20,16 +20,8 @@
 namespace {
 
 std::unique_ptr<ImageRowReader> OpenReader(const std::string& path, std::string& error) {
-    // Keep colours as stored rather than premultiplying them by alpha.
-    OIIO::ImageSpec config;
-    config.attribute("oiio:UnassociatedAlpha", 1);
-    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path, &config);
-    if (!in) {
-        const std::string why = OIIO::geterror();
-        error = path + ": cannot read the image" + (why.empty() ? "" : " (" + why + ")");
-        return nullptr;
-    }
-    return OiioRowReaderFor(std::move(in), path, error);
+    std::unique_ptr<OIIO::ImageInput> in = OpenOiioInput(path, nullptr, error);
+    return in ? OiioRowReaderFor(std::move(in), path, error) : nullptr;
 }
 
 OIIO::TypeDesc TypeOf(PixelDepth depth) {

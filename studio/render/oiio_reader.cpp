@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "studio/render/exr_header_check.h"
+
 namespace {
 
 class OiioRowReader final : public ImageRowReader {
@@ -74,7 +76,32 @@ private:
     OIIO::TypeDesc cachedFormat;
 };
 
+// Why the file's header is not to be opened, worded to follow "NAME: ";
+// empty when it may be.
+std::string HeaderProblem(const std::string& name, OIIO::Filesystem::IOProxy* proxy) {
+    if (proxy) return ExrHeaderProblem(*proxy);
+    // A file that cannot be opened here is reported by OpenImageIO below.
+    OIIO::Filesystem::IOFile file(name, OIIO::Filesystem::IOProxy::Read);
+    return file.opened() ? ExrHeaderProblem(file) : std::string();
+}
+
 }  // namespace
+
+std::unique_ptr<OIIO::ImageInput> OpenOiioInput(const std::string& name, OIIO::Filesystem::IOProxy* proxy,
+                                                std::string& error) {
+    if (const std::string problem = HeaderProblem(name, proxy); !problem.empty()) {
+        error = name + ": " + problem;
+        return nullptr;
+    }
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(name, &config, proxy);
+    if (!in) {
+        const std::string why = OIIO::geterror();
+        error = name + ": cannot read the image" + (why.empty() ? "" : " (" + why + ")");
+    }
+    return in;
+}
 
 std::unique_ptr<ImageRowReader> OiioRowReaderFor(std::unique_ptr<OIIO::ImageInput> in, const std::string& name,
                                                  std::string& error) {

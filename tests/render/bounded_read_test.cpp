@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,6 +50,50 @@ TEST(BoundedRead, AForgedSizeFailsOnTheMissingDataWithLittleMemory) {
     EXPECT_TRUE(read.error.starts_with(path + ": ")) << read.error;
     EXPECT_EQ(read.error.find("memory"), std::string::npos) << read.error;
     EXPECT_LE(requested, kBudget);
+}
+
+// An OpenEXR header whose last attribute claims `claimed` bytes and holds a
+// few: the other attributes are a real file's, so only the claim is wrong.
+// `multiPart` puts the claim in the second of two headers.
+std::string ForgedExr(const fs::path& folder, std::int32_t claimed, bool multiPart) {
+    std::string bytes = {'\x76', '\x2f', '\x31', '\x01', 2, multiPart ? '\x10' : '\0', 0, 0};
+    const auto attribute = [&](const std::string& name, const std::string& type, std::int32_t size,
+                               const std::string& value) {
+        bytes += name + '\0' + type + '\0';
+        for (int shift = 0; shift < 32; shift += 8) bytes += char((std::uint32_t(size) >> shift) & 0xff);
+        bytes += value;
+    };
+    attribute("compression", "compression", 1, std::string(1, '\0'));
+    if (multiPart) {
+        attribute("name", "string", 3, "one");
+        bytes += '\0';
+        attribute("name", "string", 3, "two");
+    }
+    attribute("comments", "string", claimed, "a few bytes");
+    bytes += std::string(multiPart ? 2 : 1, '\0');
+    const std::string path = (folder / (multiPart ? "forged_parts.exr" : "forged.exr")).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// OpenEXR allocates an attribute at its claimed size before reading it.
+TEST(BoundedRead, AnExrAttributeClaimingMoreThanTheFileIsRefusedBeforeItIsAllocated) {
+    const test_support::TempDir folder;
+    for (const bool multiPart : {false, true}) {
+        SCOPED_TRACE(multiPart ? "multi-part" : "single part");
+        const std::string path = ForgedExr(folder.path, 1500000000, multiPart);
+        ImageReadResult read;
+        std::size_t requested = 0;
+        {
+            const allocation_budget::Armed budget(kBudget);
+            read = ReadImage(path);
+            requested = budget.Requested();
+        }
+        EXPECT_TRUE(read.image.Empty());
+        EXPECT_EQ(read.error, path + ": cannot read the image (an OpenEXR header claims 1500000000 bytes for an "
+                                     "attribute, more than the file holds)");
+        EXPECT_LE(requested, kBudget);
+    }
 }
 
 }  // namespace
