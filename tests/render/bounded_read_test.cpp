@@ -52,47 +52,69 @@ TEST(BoundedRead, AForgedSizeFailsOnTheMissingDataWithLittleMemory) {
     EXPECT_LE(requested, kBudget);
 }
 
-// An OpenEXR header whose last attribute claims `claimed` bytes and holds a
-// few: the other attributes are a real file's, so only the claim is wrong.
-// `multiPart` puts the claim in the second of two headers.
-std::string ForgedExr(const fs::path& folder, std::int32_t claimed, bool multiPart) {
-    std::string bytes = {'\x76', '\x2f', '\x31', '\x01', 2, multiPart ? '\x10' : '\0', 0, 0};
-    const auto attribute = [&](const std::string& name, const std::string& type, std::int32_t size,
-                               const std::string& value) {
-        bytes += name + '\0' + type + '\0';
-        for (int shift = 0; shift < 32; shift += 8) bytes += char((std::uint32_t(size) >> shift) & 0xff);
-        bytes += value;
-    };
-    attribute("compression", "compression", 1, std::string(1, '\0'));
-    if (multiPart) {
-        attribute("name", "string", 3, "one");
-        bytes += '\0';
-        attribute("name", "string", 3, "two");
-    }
-    attribute("comments", "string", claimed, "a few bytes");
-    bytes += std::string(multiPart ? 2 : 1, '\0');
-    const std::string path = (folder / (multiPart ? "forged_parts.exr" : "forged.exr")).string();
+std::string Word(std::int64_t value) {
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) bytes += char((std::uint64_t(value) >> shift) & 0xff);
+    return bytes;
+}
+
+std::string Attribute(const std::string& name, const std::string& type, std::int64_t size, const std::string& value) {
+    return name + '\0' + type + '\0' + Word(size) + value;
+}
+
+// An OpenEXR file of headers only, whose last attribute is `last`: the
+// other attributes are a real file's, so only that claim is wrong.
+// `multiPart` puts it in the second of two headers.
+std::string ForgedExr(const std::string& path, const std::string& last, bool multiPart) {
+    std::string bytes = std::string("\x76\x2f\x31\x01", 4) + Word(multiPart ? 0x1002 : 2);
+    bytes += Attribute("compression", "compression", 1, std::string(1, '\0'));
+    if (multiPart) bytes += Attribute("name", "string", 3, "one") + '\0' + Attribute("name", "string", 3, "two");
+    bytes += last + std::string(multiPart ? 2 : 1, '\0');
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 
-// OpenEXR allocates an attribute at its claimed size before reading it.
-TEST(BoundedRead, AnExrAttributeClaimingMoreThanTheFileIsRefusedBeforeItIsAllocated) {
+// OpenEXR allocates what a header claims before reading it: each such claim
+// is refused before the file is opened.
+TEST(BoundedRead, ExrHeaderClaimsBeyondTheFileAreRefusedBeforeTheyAreAllocated) {
     const test_support::TempDir folder;
-    for (const bool multiPart : {false, true}) {
-        SCOPED_TRACE(multiPart ? "multi-part" : "single part");
-        const std::string path = ForgedExr(folder.path, 1500000000, multiPart);
-        ImageReadResult read;
-        std::size_t requested = 0;
-        {
-            const allocation_budget::Armed budget(kBudget);
-            read = ReadImage(path);
-            requested = budget.Requested();
+    const std::string window = Word(0) + Word(0);
+    const struct {
+        const char* what;
+        std::string attribute;
+        std::string problem;
+    } cases[] = {
+        {"string", Attribute("comments", "string", 1500000000, "a few bytes"),
+         "cannot read the image (an OpenEXR header claims 1500000000 bytes for an attribute, more than the file "
+         "holds)"},
+        {"unknown type", Attribute("mine", "blob", 2000000000, "x"),
+         "cannot read the image (an OpenEXR header claims 2000000000 bytes for an attribute, more than the file "
+         "holds)"},
+        {"preview", Attribute("preview", "preview", 8, Word(40000) + Word(40000)),
+         "cannot read the image (an OpenEXR header claims 6400000000 bytes for a preview, more than the file holds)"},
+        {"string vector", Attribute("views", "stringvector", 8, Word(1000000000) + "left"),
+         "cannot read the image (an OpenEXR header claims 1000000000 bytes for a string, more than the file holds)"},
+        {"wide window", Attribute("dataWindow", "box2i", 16, window + Word(99999) + Word(0)),
+         "the image is too large (100000 x 1 pixels; at most 268435456 pixels and 65536 along a side)"},
+        {"tall window", Attribute("dataWindow", "box2i", 16, window + Word(0) + Word(59999)),
+         "cannot read the image (an OpenEXR header claims 480000 bytes for its table of chunks, more than the file "
+         "holds)"},
+    };
+    for (const auto& forged : cases) {
+        for (const bool multiPart : {false, true}) {
+            SCOPED_TRACE(std::string(forged.what) + (multiPart ? ", multi-part" : ", single part"));
+            const std::string path = ForgedExr((folder.path / "forged.exr").string(), forged.attribute, multiPart);
+            ImageReadResult read;
+            std::size_t requested = 0;
+            {
+                const allocation_budget::Armed budget(kBudget);
+                read = ReadImage(path);
+                requested = budget.Requested();
+            }
+            EXPECT_TRUE(read.image.Empty());
+            EXPECT_EQ(read.error, path + ": " + forged.problem);
+            EXPECT_LE(requested, kBudget);
         }
-        EXPECT_TRUE(read.image.Empty());
-        EXPECT_EQ(read.error, path + ": cannot read the image (an OpenEXR header claims 1500000000 bytes for an "
-                                     "attribute, more than the file holds)");
-        EXPECT_LE(requested, kBudget);
     }
 }
 
