@@ -10,7 +10,7 @@ constexpr Descriptors MakeDescriptors() {
     Descriptors d{};
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i) {
         const int type = TintoraParams[i].type;
-        d.desc[i] = {type, nullptr, type == TYPE_FLOAT || type == TYPE_RGBA ? 1 : 0, DWORD(i)};
+        d.desc[i] = {type, nullptr, TintoraAnimates(type) ? 1 : 0, DWORD(i)};
     }
     return d;
 }
@@ -44,12 +44,6 @@ constexpr bool TableIsWhole() {
 }
 static_assert(TableIsWhole(), "each parameter needs a reset place and a field of its type");
 
-constexpr const char* kSlotNames[TINTORA_NUM_SLOTS] = {
-    "Tora Source",   "Tora Sat Offset", "Tora Val Offset", "Tora Hue Gain",
-    "Tora Sat Gain", "Tora Val Gain",   "Tora R Offset",   "Tora G Offset",
-    "Tora B Offset", "Tora R Gain",     "Tora G Gain",     "Tora B Gain",
-};
-
 }  // namespace
 
 const ParamBlockDescID (&TintoraParamDesc)[TINTORA_NUM_PARAMS] = kDescriptors.desc;
@@ -63,8 +57,4 @@ TintoraCache TintoraDefaultCache() {
         if (p.intField) cache.*p.intField = static_cast<int>(p.defaultValue);
     }
     return cache;
-}
-
-const char* TintoraSlotName(int slot) {
-    return slot >= 0 && slot < TINTORA_NUM_SLOTS ? kSlotNames[slot] : "";
 }

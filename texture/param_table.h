@@ -128,8 +128,11 @@ inline constexpr TintoraParamInfo TintoraParams[TINTORA_NUM_PARAMS] = {
 
 inline constexpr Color TINTORA_DEFAULT_SOURCE_COLOR(1.0f, 0.0f, 0.0f);
 
-/// The block's descriptors, made from the table: floats and the colour
-/// animate. Passed to CreateParameterBlock with TINTORA_NUM_PARAMS and
+/// Whether parameters of `type` animate: the numbers and the colour, not
+/// the flags and channel sources.
+constexpr bool TintoraAnimates(int type) { return type == TYPE_FLOAT || type == TYPE_RGBA; }
+
+/// The block's descriptors, made from the table: see TintoraAnimates. Passed to CreateParameterBlock with TINTORA_NUM_PARAMS and
 /// TINTORA_PARAM_VERSION.
 extern const ParamBlockDescID (&TintoraParamDesc)[TINTORA_NUM_PARAMS];
 
@@ -141,5 +144,13 @@ TintoraCache TintoraDefaultCache();
 /// the fourteen floats, then the flags and channel sources.
 extern const int (&TintoraDefaultWriteOrder)[TINTORA_NUM_PARAMS - 1];
 
+inline constexpr const char* TintoraSlotNames[TINTORA_NUM_SLOTS] = {
+    "Tora Source",   "Tora Sat Offset", "Tora Val Offset", "Tora Hue Gain",
+    "Tora Sat Gain", "Tora Val Gain",   "Tora R Offset",   "Tora G Offset",
+    "Tora B Offset", "Tora R Gain",     "Tora G Gain",     "Tora B Gain",
+};
+
 /// The text of slot i ("Tora Source", ...), or "" outside 0..11.
-const char* TintoraSlotName(int slot);
+constexpr const char* TintoraSlotName(int slot) {
+    return slot >= 0 && slot < TINTORA_NUM_SLOTS ? TintoraSlotNames[slot] : "";
+}

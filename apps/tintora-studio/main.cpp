@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "studio/core/exit_signals.h"
+#include "studio/core/plugin_folder.h"
 #include "studio/core/file_replacement.h"
 #include "studio/qt/main_window.h"
 
@@ -53,14 +53,6 @@ int AnswerAboutTheProgram(int argc, char** argv) {
     DescribeOptions(options);
     options.process(app);
     return 0;
-}
-
-// --plugins, else TINTORA_PLUGIN_PATH, else ../plugins beside the program.
-QString PluginFolder(const QCommandLineParser& options) {
-    if (options.isSet(QStringLiteral("plugins"))) return options.value(QStringLiteral("plugins"));
-    const QString fromEnvironment = qEnvironmentVariable("TINTORA_PLUGIN_PATH");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../plugins"));
 }
 
 void Fail(const std::string& message) { std::fprintf(stderr, "tintora-studio: %s\n", message.c_str()); }
@@ -104,9 +96,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string loadProblem;
+    const std::string plugins =
+        studio::PluginFolder(options.value(QStringLiteral("plugins")).toStdString(), loadProblem);
     auto session = std::make_unique<studio::qt::StudioSession>();
-    if (const std::string problem = session->LoadModules(PluginFolder(options).toStdString()); !problem.empty()) {
-        Fail(problem);
+    if (loadProblem.empty()) loadProblem = session->LoadModules(plugins);
+    if (!loadProblem.empty()) {
+        Fail(loadProblem);
         return 1;
     }
     const QString screenshot = options.value(QStringLiteral("screenshot"));

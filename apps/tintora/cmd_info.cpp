@@ -47,9 +47,9 @@ std::string ClassIdText(Class_ID id) {
 std::vector<ParamRow> ParamRows(Texmap& fresh) {
     std::vector<ParamRow> rows;
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i)
-        rows.push_back({i, ParamKey(i), TypeName(TintoraParamDesc[i].type),
+        rows.push_back({i, ParamKey(i), TypeName(TintoraParams[i].type),
                         FormatSettingValue(i, ReadParam(fresh, i, 0)), TintoraParams[i].unit.name,
-                        TintoraParamDesc[i].animatable != 0});
+                        TintoraAnimates(TintoraParams[i].type)});
     return rows;
 }
 

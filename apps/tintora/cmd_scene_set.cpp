@@ -38,7 +38,7 @@ void Run(const GlobalOptions& global, const SetOptions& options) {
     const TimeValue t = keyed ? ParseFrameTime(options.frame) : 0;
     if (keyed)
         for (const Setting& setting : settings)
-            if (!TintoraParamDesc[setting.param].animatable)
+            if (!TintoraAnimates(TintoraParams[setting.param].type))
                 throw UsageError(ParamKey(setting.param) + " cannot be animated; set it without --frame");
 
     Session session(PluginFolder(global.plugins));

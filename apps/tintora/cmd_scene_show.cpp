@@ -33,7 +33,7 @@ nlohmann::json JsonValue(int param, const studio::ParamValue& value) {
     if (const auto* number = std::get_if<float>(&value)) return JsonNumber(*number);
     if (const auto* color = std::get_if<Color>(&value)) return JsonColor(*color);
     const int code = std::get<int>(value);
-    if (TintoraParamDesc[param].type == TYPE_BOOL) return code != 0;
+    if (TintoraParams[param].type == TYPE_BOOL) return code != 0;
     return code;
 }
 

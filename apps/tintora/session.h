@@ -9,31 +9,22 @@
 
 #include "apps/tintora/map_spec.h"
 #include "apps/tintora/values.h"
-#include "studio/core/file_lock.h"
-#include "studio/core/module_loader.h"
-#include "studio/scene/scene.h"
+#include "studio/session/session.h"
 
 namespace tintora_cli {
 
-/// Where modules load from: `flag` when given, else TINTORA_PLUGIN_PATH when
-/// set, else the "plugins" folder beside the folder of this program. Never
-/// the working directory: a WorkError when the program's own place cannot
-/// be read and nothing else names a folder.
+/// Where modules load from (see studio::PluginFolder); a WorkError when
+/// nothing names a folder.
 std::string PluginFolder(const std::string& flag);
-/// The same choice from its inputs: `program` is the path of this program,
-/// empty when it cannot be read.
-std::string PluginFolder(const std::string& flag, const char* variable, const std::string& program);
 
+/// The studio session, its failures thrown as WorkErrors.
 class Session {
 public:
     /// Loads the modules of `pluginFolder`; a WorkError when none offers Tintora.
     explicit Session(const std::string& pluginFolder);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
-    const studio::ModuleRegistry& Modules() const { return modules; }
-    ClassDesc& TintoraClass() const { return *tintoraClass; }
+    const studio::ModuleRegistry& Modules() const { return session.Modules(); }
+    ClassDesc& TintoraClass() const { return *session.TintoraClass(); }
     const std::string& Folder() const { return folder; }
 
     /// A new scene holding one new Tintora texture.
@@ -48,14 +39,10 @@ public:
     Texmap& OpenScene(const std::string& path);
     /// Saves the scene to `path` (through a temporary file); a WorkError on failure.
     void SaveScene(const std::string& path);
-    Texmap& Tintora() const { return *tintora; }
+    Texmap& Tintora() const { return *session.Tintora(); }
 
 private:
-    std::unique_ptr<studio::FileLock> lock;  // let go last, once the scene is written
-    studio::ModuleRegistry modules;  // outlives the scene: its objects run module code
-    std::unique_ptr<Scene> scene;
-    ClassDesc* tintoraClass = nullptr;
-    Texmap* tintora = nullptr;
+    studio::Session session;
     std::string folder;
 };
 

@@ -108,7 +108,7 @@ Setting ParseSetting(std::string_view text) {
     const auto [name, valueText] = SplitAssignment(text, "setting");
     const int param = FindParam(name);
     const std::string what = "value for " + name;
-    switch (TintoraParamDesc[param].type) {
+    switch (TintoraParams[param].type) {
     case TYPE_FLOAT:
         return {param, ParseFloat(valueText, what)};
     case TYPE_RGBA:
@@ -124,7 +124,7 @@ std::string FormatSettingValue(int param, const studio::ParamValue& value) {
     if (const auto* number = std::get_if<float>(&value)) return FormatNumber(*number);
     if (const auto* color = std::get_if<Color>(&value)) return FormatColor(*color);
     const int code = std::get<int>(value);
-    if (TintoraParamDesc[param].type == TYPE_BOOL) return code ? "on" : "off";
+    if (TintoraParams[param].type == TYPE_BOOL) return code ? "on" : "off";
     if (code >= 0 && code < 3) return kChannelNames[code];
     return std::to_string(code);
 }

@@ -1,7 +1,6 @@
 #include "studio/core/module_loader.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -44,13 +43,6 @@ HINSTANCE LoadedModule::Instance() const {
     if (!dynlib::StudioCallsEntryPoint())
         return static_cast<HINSTANCE>(library);
     return reinterpret_cast<HINSTANCE>(const_cast<LoadedModule*>(this));
-}
-
-std::string DefaultPluginFolder() {
-    const char* path = std::getenv("TINTORA_PLUGIN_PATH");
-    if (path && *path)
-        return path;
-    return "plugins";
 }
 
 const LoadedModule* FindModule(HINSTANCE instance) {

@@ -23,10 +23,6 @@ struct LoadedModule {
     HINSTANCE Instance() const;
 };
 
-/// The plug-in folder: TINTORA_PLUGIN_PATH when set and not empty, else
-/// "plugins" beside the working directory.
-std::string DefaultPluginFolder();
-
 /// The module record behind an instance handle, or null.
 const LoadedModule* FindModule(HINSTANCE instance);
 /// A symbol of the module behind `instance`, or null.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "studio/core/undo_stack.h"
+#include "studio/render/renderer.h"
 #include "studio/ui/window_system.h"
 
 namespace studio::qt {
@@ -110,7 +111,7 @@ void MainWindow::UpdateTitle() {
         steps << step;
     }
     pathLabel->setText(tr("Editing: %1").arg(steps.join(QStringLiteral(" › "))));
-    previewPanel->SetCaption(tr("Frame %1").arg(session->Time() / TicksPerFrame));
+    previewPanel->SetCaption(tr("Frame %1").arg(session->Time() / TICKS_PER_FRAME));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

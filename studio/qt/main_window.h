@@ -49,9 +49,8 @@ struct WindowHooks {
 class MainWindow : public QMainWindow, public ActionRunner {
     Q_OBJECT
 public:
-    /// Frames of the time bar, and host ticks per frame.
+    /// Frames of the time bar.
     static constexpr int LastFrame = 100;
-    static constexpr int TicksPerFrame = 160;
 
     explicit MainWindow(std::unique_ptr<StudioSession> session, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -15,6 +15,7 @@
 #include "studio/core/undo_stack.h"
 #include "studio/qt/main_window.h"
 #include "studio/qt/undo_keys.h"
+#include "studio/render/renderer.h"
 
 namespace studio::qt {
 namespace {
@@ -81,7 +82,7 @@ QWidget* MainWindow::BuildTimeBar() {
 void MainWindow::SetFrame(int frame) {
     if (timeSlider->value() != frame) timeSlider->setValue(frame);
     if (frameField->value() != frame) frameField->setValue(frame);
-    const TimeValue t = frame * TicksPerFrame;
+    const TimeValue t = frame * TICKS_PER_FRAME;
     if (t != session->Time()) Run([this, t] { session->SetTime(t); });
 }
 

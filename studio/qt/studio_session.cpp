@@ -2,11 +2,8 @@
 
 #include "studio/core/file_lock.h"
 #include "studio/core/undo_stack.h"
-#include "studio/textures/standard_classes.h"
 
 namespace studio::qt {
-
-bool IsTintora(ReferenceTarget* object) { return object && object->ClassID() == TINTORA_CLASS_ID; }
 
 StudioSession::StudioSession()
     : host(std::make_unique<MaterialEditorHost>()),
@@ -19,69 +16,48 @@ StudioSession::~StudioSession() {
     editor = nullptr;
     TheUndoStack().Clear();
     editPath.reset();
-    scene.reset();
+    session.Adopt({});
     host.reset();
 }
 
-std::string StudioSession::LoadModules(const std::string& folder) {
-    std::vector<std::string> problems = modules.LoadFolder(folder);
-    RegisterStandardTextures();
-    classes = StudioClasses(modules);
-    if (modules.FindClass(TINTORA_CLASS_ID)) return {};
-    std::string message = "Tintora is not among the modules of " + folder;
-    for (const std::string& problem : problems) message += "\n" + problem;
-    return message;
-}
-
-Texmap* StudioSession::Root() const { return scene ? scene->RootTexmap(0) : nullptr; }
-
 std::string StudioSession::NewScene() {
-    auto* map = dynamic_cast<Texmap*>(modules.Create(TINTORA_CLASS_ID));
-    if (!map) return "Tintora could not be created";
-    auto fresh = std::make_unique<Scene>();
-    fresh->AddRoot(map);
-    Edit(map, std::move(fresh));
+    SceneChoice made = session.NewScene();
+    if (!made.error.empty()) return made.error;
+    Edit(std::move(made));
     path.clear();
     return {};
 }
 
 std::string StudioSession::OpenScene(const std::string& file) {
-    SceneLoadResult loaded = Scene::Load(file, classes);
-    if (!loaded) return loaded.error;
-    Texmap* root = nullptr;
-    for (int i = 0; i < loaded.scene->RootCount() && !root; ++i)
-        if (IsTintora(loaded.scene->Root(i))) root = loaded.scene->RootTexmap(i);
-    if (!root) return file + ": the scene holds no Tintora texture";
-    // The editor shows root 0; put the Tintora texture there.
-    if (loaded.scene->Root(0) != root) return file + ": the scene's first texture is not a Tintora texture";
-    warnings = loaded.warnings;
-    Edit(root, std::move(loaded.scene));
+    SceneChoice read = session.ReadScene(file);
+    if (!read.error.empty()) return read.error;
+    Edit(std::move(read));
     path = file;
     return {};
 }
 
 std::string StudioSession::SaveScene(const std::string& file) {
-    if (!scene) return "There is no scene to save";
     // A command-line edit of the file under way ends first.
     const FileLock lock(file);
     if (!lock.Error().empty()) return lock.Error();
-    std::string problem = scene->Save(file);
+    std::string problem = session.SaveScene(file);
     if (!problem.empty()) return problem;
     path = file;
     modified = false;
     return {};
 }
 
-void StudioSession::Edit(Texmap* root, std::unique_ptr<Scene> newScene) {
+void StudioSession::Edit(SceneChoice choice) {
     // The history belongs to the scene that goes.
     TheUndoStack().Clear();
     // The editor moves before the old textures are let go.
+    Texmap* root = choice.tintora;
     if (editor)
         editor->SetEditedMap(root);
     else
         editor = root->CreateEditor(host->EditorWindow(), host.get());
     editPath->Reset(root);
-    scene = std::move(newScene);
+    session.Adopt(std::move(choice));
     modified = false;
 }
 

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "host/ui.h"
-#include "studio/core/module_loader.h"
 #include "studio/qt/edit_path.h"
-#include "studio/scene/scene.h"
+#include "studio/session/session.h"
 #include "studio/ui/material_editor_host.h"
 
 namespace studio::qt {
-
-inline constexpr Class_ID TINTORA_CLASS_ID(0x57EE53DC, 0x134F5A34);
 
 class StudioSession {
 public:
@@ -27,10 +24,10 @@ public:
 
     /// Loads the modules of `folder`; answers what went wrong, empty when
     /// Tintora is there.
-    std::string LoadModules(const std::string& folder);
-    const ModuleRegistry& Modules() const { return modules; }
+    std::string LoadModules(const std::string& folder) { return session.LoadModules(folder); }
+    const ModuleRegistry& Modules() const { return session.Modules(); }
     /// The scene loader's classes: the standard textures and the modules'.
-    const ClassRegistry& Classes() const { return classes; }
+    const ClassRegistry& Classes() const { return session.Classes(); }
 
     /// A scene with one new Tintora texture, opened in the editor.
     std::string NewScene();
@@ -43,12 +40,13 @@ public:
     const std::string& Path() const { return path; }
     bool Modified() const { return modified; }
     void SetModified(bool on) { modified = on; }
-    const std::vector<std::string>& Warnings() const { return warnings; }
+    const std::vector<std::string>& Warnings() const { return session.Warnings(); }
 
     MaterialEditorHost& Host() { return *host; }
     ParamEditor* Editor() const { return editor; }
-    Scene* CurrentScene() const { return scene.get(); }
-    Texmap* Root() const;
+    Scene* CurrentScene() const { return session.CurrentScene(); }
+    /// The scene's Tintora texture, the top of the edited path.
+    Texmap* Root() const { return session.Tintora(); }
     /// The texture the editor shows.
     Texmap* Edited() const { return editPath->Edited(); }
     /// The textures from the root down to the edited one.
@@ -74,22 +72,16 @@ public:
     TimeValue Time() { return host->CurrentTime(); }
 
 private:
-    void Edit(Texmap* root, std::unique_ptr<Scene> newScene);
+    void Edit(SceneChoice choice);
     void ShowEdited();
 
-    ModuleRegistry modules;  // first in, last out: the module's code outlives its objects
-    ClassRegistry classes;
+    Session session;  // first in, last out: the modules' code outlives the editor
     std::unique_ptr<MaterialEditorHost> host;
-    std::unique_ptr<Scene> scene;
     std::unique_ptr<EditPath> editPath;
     ParamEditor* editor = nullptr;
     std::string path;
     bool modified = false;
     bool reloadDue = false;
-    std::vector<std::string> warnings;
 };
-
-/// Whether `object` is a Tintora texture.
-bool IsTintora(ReferenceTarget* object);
 
 }  // namespace studio::qt

@@ -9,6 +9,7 @@
 #include "studio/qt/studio_session.h"
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/standard_class_ids.h"
+#include "texture/tintora_class.h"
 
 namespace studio::qt {
 namespace {

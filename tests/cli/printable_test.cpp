@@ -43,19 +43,6 @@ TEST(Printable, MessagesBecomeOneLine) {
     EXPECT_EQ(MessageLine("name \x1b]0;title\x07 gone"), "name \\x1b]0;title\\x07 gone");
 }
 
-TEST(PluginFolderChoice, FlagThenVariableThenBesideTheProgramNeverTheWorkingFolder) {
-    EXPECT_EQ(PluginFolder("/flag", "/variable", "/opt/t/bin/tintora"), "/flag");
-    EXPECT_EQ(PluginFolder("", "/variable", "/opt/t/bin/tintora"), "/variable");
-    EXPECT_EQ(PluginFolder("", "", "/opt/t/bin/tintora"), "/opt/t/plugins");
-    EXPECT_EQ(PluginFolder("", nullptr, "/opt/t/bin/tintora"), "/opt/t/plugins");
-    try {
-        PluginFolder("", nullptr, "");
-        FAIL() << "a folder was chosen without knowing where the program is";
-    } catch (const WorkError& error) {
-        EXPECT_NE(std::string(error.what()).find("--plugins"), std::string::npos) << error.what();
-    }
-}
-
 TEST(ProgressBar, TheLabelIsEscapedOnTheTerminal) {
     int terminal = -1, program = -1;
     ASSERT_EQ(openpty(&terminal, &program, nullptr, nullptr, nullptr), 0);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/mtl_base.h"
 #include "studio/core/module_loader.h"
+#include "studio/core/plugin_folder.h"
 
 namespace {
 
@@ -102,17 +102,15 @@ TEST(ModuleLoader, MissingFolderAndRepeatedLoadsAreReported) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(ModuleLoader, PluginFolderComesFromTheEnvironment) {
-    const char* before = std::getenv("TINTORA_PLUGIN_PATH");
-    const std::string saved = before ? before : "";
-    setenv("TINTORA_PLUGIN_PATH", "/opt/tintora/plugins", 1);
-    EXPECT_EQ(studio::DefaultPluginFolder(), "/opt/tintora/plugins");
-    setenv("TINTORA_PLUGIN_PATH", "", 1);
-    EXPECT_EQ(studio::DefaultPluginFolder(), "plugins");
-    if (before)
-        setenv("TINTORA_PLUGIN_PATH", saved.c_str(), 1);
-    else
-        unsetenv("TINTORA_PLUGIN_PATH");
+TEST(PluginFolderChoice, FlagThenVariableThenBesideTheProgramNeverTheWorkingFolder) {
+    std::string error;
+    EXPECT_EQ(studio::PluginFolder("/flag", "/variable", "/opt/t/bin/tintora", error), "/flag");
+    EXPECT_EQ(studio::PluginFolder("", "/variable", "/opt/t/bin/tintora", error), "/variable");
+    EXPECT_EQ(studio::PluginFolder("", "", "/opt/t/bin/tintora", error), "/opt/t/plugins");
+    EXPECT_EQ(studio::PluginFolder("", nullptr, "/opt/t/bin/tintora", error), "/opt/t/plugins");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(studio::PluginFolder("", nullptr, "", error), "");
+    EXPECT_NE(error.find("--plugins"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/param_block.h"
 #include "studio/core/module_loader.h"
 #include "studio/ui/custom_controls.h"
+#include "tests/support/plugin_folder.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
         controlsBefore = studio::CustomControlsInitCount();
         commonBefore = studio::CommonControlsInitCount();
         registry = new studio::ModuleRegistry();
-        const auto errors = registry->LoadModule(studio::DefaultPluginFolder() + "/TINTORA.dlm");
+        const auto errors = registry->LoadModule(test_support::PluginFolder() + "/TINTORA.dlm");
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
     static void TearDownTestSuite() { delete registry; }

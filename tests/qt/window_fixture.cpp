@@ -13,6 +13,7 @@
 #include "studio/qt/edit_widget.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
+#include "tests/support/plugin_folder.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void EnsureApplication() {
 void StudioWindowTest::SetUp() {
     EnsureApplication();
     auto session = std::make_unique<studio::qt::StudioSession>();
-    ASSERT_EQ(session->LoadModules(studio::DefaultPluginFolder()), "");
+    ASSERT_EQ(session->LoadModules(test_support::PluginFolder()), "");
     ASSERT_EQ(session->NewScene(), "");
     window = std::make_unique<studio::qt::MainWindow>(std::move(session));
     window->show();

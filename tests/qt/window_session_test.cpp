@@ -18,8 +18,11 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "studio/render/renderer.h"
+#include "studio/textures/simple_textures.h"
 #include "studio/textures/standard_class_ids.h"
 #include "tests/support/temp_dir.h"
+#include "texture/tintora_class.h"
 #include "window_fixture.h"
 
 namespace {
@@ -231,6 +234,26 @@ TEST_F(StudioWindowSessionTest, FileSaveWritesTheScenesFileAndAFailedSaveHarmsNo
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 45.0f);
 }
 
+// The window edits a scene's first Tintora texture wherever its root
+// stands, as the command line does.
+TEST_F(StudioWindowSessionTest, OpensTheFirstTintoraRootBehindOtherTextures) {
+    const test_support::TempDir folder;
+    const std::string path = (folder.path / "behind.tnts").string();
+    {
+        Scene scene;
+        scene.AddRoot(new ConstantTex());
+        auto* tintora = dynamic_cast<Texmap*>(window->Session().Modules().Create(TINTORA_CLASS_ID));
+        ASSERT_NE(tintora, nullptr);
+        scene.AddRoot(tintora);
+        Params(tintora)->SetValue(PB_BRIGHTNESS, 0, 45.0f);
+        ASSERT_EQ(scene.Save(path), "");
+    }
+    ASSERT_TRUE(window->OpenScene(QString::fromStdString(path)));
+    EXPECT_EQ(window->Session().Root(), window->Session().CurrentScene()->RootTexmap(1));
+    EXPECT_EQ(window->Session().Edited(), window->Session().Root());
+    EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 45.0f);
+}
+
 // Save As adds ".tnts" to a name typed without it, and asks before it
 // replaces a file that is there: No leaves the file and the window as they
 // were, Yes replaces it. A new name is not asked about.
@@ -291,7 +314,7 @@ TEST_F(StudioWindowSessionTest, TimeAndAutoKey) {
     window->FrameField()->selectAll();
     QTest::keyClicks(window->FrameField(), "10");
     QTest::keyClick(window->FrameField(), Qt::Key_Return);
-    EXPECT_EQ(window->Session().Time(), 10 * studio::qt::MainWindow::TicksPerFrame);
+    EXPECT_EQ(window->Session().Time(), 10 * TICKS_PER_FRAME);
     EXPECT_EQ(window->TimeSlider()->value(), 10);
     TypeIntoEdit(kBrightnessEdit, "50");
     window->TimeSlider()->setValue(0);

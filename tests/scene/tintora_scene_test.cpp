@@ -4,6 +4,7 @@
 #include "scene_test_support.h"
 #include "studio/core/clone_remap.h"
 #include "studio/core/module_loader.h"
+#include "tests/support/plugin_folder.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
 
@@ -16,7 +17,7 @@ protected:
     static void SetUpTestSuite() {
         RegisterStandardTextures();
         modules = new studio::ModuleRegistry;
-        loadMessages = modules->LoadFolder(studio::DefaultPluginFolder());
+        loadMessages = modules->LoadFolder(test_support::PluginFolder());
     }
     static void TearDownTestSuite() {
         delete modules;
@@ -24,7 +25,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(loadMessages.empty()) << loadMessages.front();
-        ASSERT_NE(modules->FindClass(TINTORA_CLASS_ID), nullptr) << "no Tintora module in " << studio::DefaultPluginFolder();
+        ASSERT_NE(modules->FindClass(TINTORA_CLASS_ID), nullptr) << "no Tintora module in " << test_support::PluginFolder();
     }
     void TearDown() override { studio::SetAutoKey(false); }
 
