@@ -41,10 +41,11 @@ std::int64_t LinesPerChunk(int compression) {
     return compression >= 0 && compression < 10 ? kLines[compression] : 1;
 }
 
-std::string Overrun(std::int64_t claimed, const char* what) {
-    return "cannot read the image (an OpenEXR header claims " + std::to_string(claimed) + " bytes for " + what +
-           ", more than the file holds)";
+std::string Overrun(const std::string& claim) {
+    return "cannot read the image (an OpenEXR header claims " + claim + ", more than the file holds)";
 }
+
+std::string ByteClaim(std::int64_t count, const char* what) { return std::to_string(count) + " bytes for " + what; }
 
 // What a part's header says about its layout.
 struct Part {
@@ -136,15 +137,15 @@ public:
         else if (chunks < 0)
             chunks = (part.height + LinesPerChunk(part.compression) - 1) / LinesPerChunk(part.compression);
         if (chunks > 0 && chunks * 8 > Left()) {
-            problem = Overrun(chunks * 8, "its table of chunks");
+            problem = Overrun(ByteClaim(chunks * 8, "its table of chunks"));
             return false;
         }
         return true;
     }
 
 private:
-    bool Refuse(std::int64_t claimed, const char* what) {
-        problem = Overrun(claimed, what);
+    bool Refuse(const std::string& claim) {
+        problem = Overrun(claim);
         return false;
     }
 
@@ -159,7 +160,7 @@ private:
         if (type == "chlist") return SkipChannels();
         if (type == "preview") return SkipPreview();
         if (type == "stringvector") return SkipStrings(size);
-        if (size > Left()) return Refuse(size, "an attribute");
+        if (size > Left()) return Refuse(ByteClaim(size, "an attribute"));
         // A vector of floats reads whole floats only.
         return Skip(type == "floatvector" ? size / 4 * 4 : size);
     }
@@ -199,9 +200,11 @@ private:
     bool SkipPreview() {
         std::uint32_t width = 0, height = 0;
         if (!Word(width) || !Word(height)) return false;
-        const std::int64_t bytes = std::int64_t(width) * std::int64_t(height) * 4;
-        if (bytes > Left()) return Refuse(bytes, "a preview");
-        return Skip(bytes);
+        // Up to 2^64 pixels: compared in pixels, which cannot overflow.
+        const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+        if (pixels > std::uint64_t(Left()) / 4)
+            return Refuse("a preview of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        return Skip(std::int64_t(pixels) * 4);
     }
 
     // Strings, each after its length, filling the attribute's size.
@@ -209,7 +212,7 @@ private:
         for (std::int64_t read = 0; read < size;) {
             std::int64_t length = 0;
             if (!Signed(length) || length < 0) return false;
-            if (length > Left()) return Refuse(length, "a string");
+            if (length > Left()) return Refuse(ByteClaim(length, "a string"));
             if (!Skip(length)) return false;
             read += 4 + length;
         }

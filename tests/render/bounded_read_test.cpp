@@ -91,7 +91,11 @@ TEST(BoundedRead, ExrHeaderClaimsBeyondTheFileAreRefusedBeforeTheyAreAllocated) 
          "cannot read the image (an OpenEXR header claims 2000000000 bytes for an attribute, more than the file "
          "holds)"},
         {"preview", Attribute("preview", "preview", 8, Word(40000) + Word(40000)),
-         "cannot read the image (an OpenEXR header claims 6400000000 bytes for a preview, more than the file holds)"},
+         "cannot read the image (an OpenEXR header claims a preview of 40000 x 40000 pixels, more than the file "
+         "holds)"},
+        {"vast preview", Attribute("preview", "preview", 8, Word(0xffffffff) + Word(0xffffffff)),
+         "cannot read the image (an OpenEXR header claims a preview of 4294967295 x 4294967295 pixels, more than "
+         "the file holds)"},
         {"string vector", Attribute("views", "stringvector", 8, Word(1000000000) + "left"),
          "cannot read the image (an OpenEXR header claims 1000000000 bytes for a string, more than the file holds)"},
         {"wide window", Attribute("dataWindow", "box2i", 16, window + Word(99999) + Word(0)),
