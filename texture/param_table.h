@@ -144,11 +144,13 @@ TintoraCache TintoraDefaultCache();
 /// the fourteen floats, then the flags and channel sources.
 extern const int (&TintoraDefaultWriteOrder)[TINTORA_NUM_PARAMS - 1];
 
+// clang-format off
 inline constexpr const char* TintoraSlotNames[TINTORA_NUM_SLOTS] = {
     "Tora Source",   "Tora Sat Offset", "Tora Val Offset", "Tora Hue Gain",
     "Tora Sat Gain", "Tora Val Gain",   "Tora R Offset",   "Tora G Offset",
     "Tora B Offset", "Tora R Gain",     "Tora G Gain",     "Tora B Gain",
 };
+// clang-format on
 
 /// The text of slot i ("Tora Source", ...), or "" outside 0..11.
 constexpr const char* TintoraSlotName(int slot) {

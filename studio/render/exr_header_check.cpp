@@ -20,6 +20,7 @@ struct FixedSize {
     std::string_view type;
     std::int64_t bytes;
 };
+// clang-format off
 constexpr FixedSize kFixedSizes[] = {
     {"box2i", 16},  {"box2f", 16}, {"chromaticities", 32}, {"compression", 1}, {"deepImageState", 1},
     {"double", 8},  {"envmap", 1}, {"float", 4},           {"int", 4},         {"keycode", 28},
@@ -27,6 +28,7 @@ constexpr FixedSize kFixedSizes[] = {
     {"rational", 8}, {"tiledesc", 9}, {"timecode", 8},     {"v2d", 16},        {"v2f", 8},
     {"v2i", 8},     {"v3d", 24},   {"v3f", 12},            {"v3i", 12},
 };
+// clang-format on
 
 std::int64_t FixedSizeOf(std::string_view type) {
     for (const FixedSize& fixed : kFixedSizes)

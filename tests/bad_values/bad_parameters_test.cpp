@@ -125,6 +125,7 @@ struct AloneCase {
     int param;
     ColorRGBA byValue[std::size(kFloats)];  // in the order of kFloats: nan, inf, -inf, 1e30, -1e30
 };
+// clang-format off
 const AloneCase kAlone[] = {
     {PB_BRIGHTNESS, {Grey(kNaN), Grey(kInf), Grey(-kInf), Grey(9.9609375e27f), Grey(-9.9609375e27f)}},
     {PB_CONTRAST,
@@ -144,13 +145,16 @@ const AloneCase kAlone[] = {
     {PB_B_OFFSET, {{k255, 0, kNaN, 1}, {k255, 0, kInf, 1}, {k255, 0, -kInf, 1}, {k255, 0, 1e28f, 1}, {k255, 0, -1e28f, 1}}},
     {PB_B_GAIN, {{k255, 0, kNaN, 1}, {k255, 0, kNaN, 1}, {k255, 0, kNaN, 1}, kRed, kRed}},
 };
+// clang-format on
 
 /// NaN matches NaN, infinities and small values match exactly, huge values
 /// to a relative 1e-6 (the stored percent is scaled in single precision).
 ::testing::AssertionResult Matches(float got, float want) {
+    // clang-format off
     const bool same = std::isnan(want)   ? std::isnan(got)
                       : std::fabs(want) < 1e6f || std::isinf(want) ? got == want
                                                                      : std::fabs(got - want) <= std::fabs(want) * 1e-6f;
+    // clang-format on
     if (same) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << got << ", want " << want;
 }

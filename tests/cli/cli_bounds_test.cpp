@@ -51,9 +51,11 @@ TEST(NotAFile, DevicesPipesAndFoldersAreRefusedAtOnce) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     fs::create_directory(folder);
     fs::create_symlink("/dev/zero", link);
+    // clang-format off
     for (const auto& [path, why] : std::vector<std::pair<std::string, std::string>>{
              {"/dev/zero", "not a regular file"}, {pipe, "not a regular file"}, {link, "not a regular file"},
              {folder, "folder"}})
+    // clang-format on
         for (const auto& args : Readers(path, dir / "out.png")) {
             SCOPED_TRACE(args[0] + " " + path);
             ExpectRefused(RunTintora(args), path, why);
@@ -104,9 +106,11 @@ ImageBuffer Detailed(int width, int height) {
 
 TEST(CutShort, EveryFormatIsRefusedWithItsReasonOnOneLine) {
     TempFolder dir;
+    // clang-format off
     for (const auto& [name, depth] : std::vector<std::pair<std::string, PixelDepth>>{
              {"cut.ppm", PixelDepth::UInt8}, {"cut.jpg", PixelDepth::UInt8}, {"cut.gif", PixelDepth::UInt8},
              {"cut.png", PixelDepth::UInt16}, {"cut.tif", PixelDepth::UInt8}, {"cut.exr", PixelDepth::Float32}}) {
+    // clang-format on
         const std::string path = dir / name;
         ASSERT_EQ(WriteImage(path, Detailed(96, 80), depth), "") << name;
         fs::resize_file(path, fs::file_size(path) * 6 / 10);

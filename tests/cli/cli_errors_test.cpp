@@ -42,6 +42,7 @@ TEST_P(ExitCodes, OneLineNamesWhatWasWrong) {
         EXPECT_NE(lines[0].find(mention), std::string::npos) << "\"" << mention << "\" not in: " << lines[0];
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Usage, ExitCodes,
     ::testing::Values(
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"no_plugin_folder", {"eval", "--plugins", "/nonexistent/plugins"}, 1, {"/nonexistent/plugins"}},
         ErrorCase{"empty_plugin_folder", {"info", "--plugins", "/"}, 1, {"Tintora"}}),
     [](const auto& param) { return std::string(param.param.what); });
+// clang-format on
 
 TEST(ExitCodes, DamagedSceneIsRefusedAndLeftAlone) {
     TempFolder dir;
@@ -127,9 +129,11 @@ TEST(ExitCodes, SceneNewKeepsAnExistingFileUnlessForced) {
 }
 
 TEST(Help, EveryCommandHelpsWithExamples) {
+    // clang-format off
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"info", "--help"}, {"eval", "--help"}, {"apply", "--help"}, {"render", "--help"},
              {"scene", "--help"}, {"scene", "new", "--help"}, {"scene", "set", "--help"}, {"scene", "show", "--help"}}) {
+    // clang-format on
         const auto result = RunTintora(args);
         EXPECT_EQ(result.exitCode, 0) << args[0];
         EXPECT_NE(result.out.find("Usage:"), std::string::npos) << args[0];

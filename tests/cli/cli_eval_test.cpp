@@ -30,6 +30,7 @@ TEST_P(EvalColours, PrintsTheModulesColourExactly) {
     EXPECT_EQ(result.err, "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, EvalColours,
     ::testing::Values(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"colorize_ignored", {"--set", "colorize=on"}, "0.99609375 0 0 1"},
         EvalCase{"mono_red", {"--set", "mono=on"}, "0.99609375 0.99609375 0.99609375 1"}),
     [](const auto& param) { return std::string(param.param.what); });
+// clang-format on
 
 TEST(EvalJson, GivesColourMonoAndPerturbation) {
     const auto result = RunTintora({"eval", "--json"});

@@ -23,6 +23,7 @@ struct Escape {
 };
 
 TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
+    // clang-format off
     for (const Escape& c : std::vector<Escape>{
              {"plain/path.png", "plain/path.png"},
              {"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8", "caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8"},  // UTF-8 kept
@@ -35,6 +36,7 @@ TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
              {"long\xc0\xaf", "long\\xc0\\xaf"},                    // an overlong '/'
              {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80"},  // UTF-16 surrogates are not characters
              {std::string("nul\0x", 5), "nul\\x00x"}})
+    // clang-format on
         EXPECT_EQ(Printable(c.in), c.out) << c.out;
 }
 

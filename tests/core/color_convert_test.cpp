@@ -36,12 +36,14 @@ Hsv PlainToHsv(int r, int g, int b) {
     Hsv out{0, high == 0 ? 0 : RoundedDivide(spread * 255, high), high};
     if (spread == 0) return out;
     int sector, rise;
+    // clang-format off
     if (r >= g && g >= b) sector = 0, rise = g - b;       // red to yellow
     else if (g > r && r > b) sector = 1, rise = g - r;    // yellow to green
     else if (g >= b && b >= r) sector = 2, rise = b - r;  // green to cyan
     else if (b > g && g > r) sector = 3, rise = b - g;    // cyan to blue
     else if (b >= r && r >= g) sector = 4, rise = r - g;  // blue to magenta
     else sector = 5, rise = r - b;                        // magenta to red
+    // clang-format on
     const int width = kPlainBorder[sector + 1] - kPlainBorder[sector];
     out.h = (kPlainBorder[sector] + RoundedDivide(rise * width, spread)) & 255;
     return out;

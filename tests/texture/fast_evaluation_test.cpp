@@ -82,10 +82,12 @@ public:
 
     // Mostly ordinary values, sometimes the ends of the float range.
     float Parameter(float low, float high) {
+        // clang-format off
         static constexpr float kExtremes[] = {0.0f, -0.0f, 1e30f, -1e30f, 3e9f, -3e9f,
                                               std::numeric_limits<float>::infinity(),
                                               -std::numeric_limits<float>::infinity(),
                                               std::numeric_limits<float>::quiet_NaN(), 100.0f, 360.0f, -360.0f};
+        // clang-format on
         if (Chance(0.1)) return kExtremes[Pick(std::size(kExtremes))];
         return std::uniform_real_distribution<float>(low, high)(engine);
     }
@@ -219,6 +221,7 @@ struct KnownCase {
 Color Grey(int byte) { return {float(byte) / 255.0f, float(byte) / 255.0f, float(byte) / 255.0f}; }
 constexpr ColorRGBA Flat(float x) { return {x, x, x, 1.0f}; }
 
+// clang-format off
 const KnownCase kKnownCases[] = {
     {"grey 127, contrast 200%: the pivot stays", {{PB_CONTRAST, 200}}, Grey(127), Flat(127.0f / 256)},
     {"grey 128, contrast 200%", {{PB_CONTRAST, 200}}, Grey(128), Flat(129.0f / 256)},
@@ -248,6 +251,7 @@ const KnownCase kKnownCases[] = {
      {255.0f / 256, 255.0f / 256, 0, 1}},
     {"red, mono", {{PB_MONO, 1}}, Color(1, 0, 0), Flat(255.0f / 256)},
 };
+// clang-format on
 
 enum class Path { Tables, Steps, Constant };
 
@@ -433,15 +437,19 @@ TEST(FastEvaluation, SlotsChangedAfterTheUpdateTakeEffectAtOnce) {
 TEST(FastEvaluation, BatchOfAnyLeadingColourAndItsNeighboursMatchesEachSample) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
+    // clang-format off
     const ColorRGBA leads[] = {{0, 0, 0, 1},    {-1, -1, -1, 0},      {kNaN, kNaN, kNaN, 1}, {1, 1, 1, 1},
                                {-0.0f, 0, 0, 1}, {kInf, -kInf, 0.5f, 1}, {0.2f, 0.4f, 0.6f, 0.3f}};
+    // clang-format on
     for (const ColorRGBA& lead : leads) {
         auto map = NewTintora();
         map->ParamBlock()->SetValue(PB_HUE_OFFSET, 0, 60.0f);
         map->ParamBlock()->SetValue(PB_VAL_OFFSET, 0, 10.0f);
         auto* source = new IndexedSource;
+        // clang-format off
         source->colours = {lead, lead, {lead.r, lead.g, 0.5f, lead.a}, {lead.r, lead.g, 0.5f, 0.75f},
                            lead, {-lead.r, lead.g, lead.b, lead.a}, {0, 0, 0, 0}, lead};
+        // clang-format on
         map->SetSubTexmap(MAP_SOURCE, source);
         Interval valid = WHOLE_INTERVAL;
         map->Update(0, valid);
