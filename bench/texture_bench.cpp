@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "host/messages.h"
 #include "studio/render/image_file.h"
 #include "studio/render/renderer.h"
 #include "studio/render/shading_context.h"
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/simple_textures.h"
 #include "texture/tintora_map.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -64,12 +64,10 @@ void BM_EvaluatePipeline(benchmark::State& state) {
 BENCHMARK(BM_EvaluatePipeline);
 
 void BM_EvaluateBitmapSource(benchmark::State& state) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "tintora_bench_source.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() / "tintora_bench_source.png").string();
     ImageBuffer image(256, 256);
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            image.At(x, y) = {float(x) / 255.0f, float(y) / 255.0f, 0.5f, 1.0f};
+        for (int x = 0; x < 256; ++x) image.At(x, y) = {float(x) / 255.0f, float(y) / 255.0f, 0.5f, 1.0f};
     if (const std::string error = WriteImage(path, image); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
@@ -87,8 +85,8 @@ void BM_EvaluateAllMaps(benchmark::State& state) {
     MapPtr map = NewLook();
     map->SetSubTexmap(MAP_SOURCE, new CheckerTex());
     for (int slot = MAP_SAT_OFFSET; slot < TINTORA_NUM_SLOTS; ++slot)
-        map->SetSubTexmap(slot, slot % 2 ? static_cast<Texmap*>(new NoiseTex())
-                                         : static_cast<Texmap*>(new ConstantTex()));
+        map->SetSubTexmap(slot,
+                          slot % 2 ? static_cast<Texmap*>(new NoiseTex()) : static_cast<Texmap*>(new ConstantTex()));
     EvaluateSamples(state, *map);
 }
 BENCHMARK(BM_EvaluateAllMaps);

@@ -26,8 +26,7 @@ INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     // The texture is gone: a step that a drag left open is closed, and
     // nothing else happens.
     if (!map && message != WM_INITDIALOG) {
-        if ((message == SPINNER_RELEASED || message == EDIT_ENTERED || message == SWATCH_END) &&
-            theHold.Holding())
+        if ((message == SPINNER_RELEASED || message == EDIT_ENTERED || message == SWATCH_END) && theHold.Holding())
             theHold.Cancel();
         return 0;
     }
@@ -41,20 +40,12 @@ INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_INITDIALOG:  // the rollup was created
         SetupControls(window);
         return 1;
-    case WM_COMMAND:
-        Command(window, int(LOWORD(wParam)), int(HIWORD(wParam)));
-        return 0;
+    case WM_COMMAND: Command(window, int(LOWORD(wParam)), int(HIWORD(wParam))); return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-        params->PassMouseMessage(window, message, wParam, lParam);
-        return 0;
-    case SPINNER_CHANGED:
-        SpinnerChanged(int(LOWORD(wParam)));
-        return 0;
-    case SPINNER_PRESSED:
-        theHold.Begin();
-        return 0;
+    case WM_LBUTTONUP: params->PassMouseMessage(window, message, wParam, lParam); return 0;
+    case SPINNER_CHANGED: SpinnerChanged(int(LOWORD(wParam))); return 0;
+    case SPINNER_PRESSED: theHold.Begin(); return 0;
     case SPINNER_RELEASED:
     case EDIT_ENTERED:
         if (HIWORD(wParam) || message == EDIT_ENTERED) {
@@ -68,20 +59,15 @@ INT_PTR TintoraDlg::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         map->NotifyChanged();
         params->MapChanged();
         return 0;
-    case SWATCH_CHANGED:
-        SwatchChanged(int(HIWORD(wParam)));
-        return 0;
-    case SWATCH_BEGIN:
-        theHold.Begin();
-        return 0;
+    case SWATCH_CHANGED: SwatchChanged(int(HIWORD(wParam))); return 0;
+    case SWATCH_BEGIN: theHold.Begin(); return 0;
     case SWATCH_END:
         if (HIWORD(wParam))
             theHold.Accept("Color Change");
         else
             theHold.Cancel();
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -108,8 +94,7 @@ void TintoraDlg::SetupControls(HWND window) {
             SendDlgItemMessageA(window, p.controlId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
     for (const TintoraParamInfo& p : TintoraParams) {
-        if (IsChannelList(p))
-            SendDlgItemMessageA(window, p.controlId, CB_SETCURSEL, WPARAM(p.defaultValue), 0);
+        if (IsChannelList(p)) SendDlgItemMessageA(window, p.controlId, CB_SETCURSEL, WPARAM(p.defaultValue), 0);
     }
 }
 

@@ -42,8 +42,7 @@ void TintoraDlg::Refresh() {
 void TintoraDlg::UpdateButtonLabels() {
     if (!map) return;
     Texmap* source = map->GetSubTexmap(MAP_SOURCE);
-    SetDlgItemTextA(paramPanel, slotButtonIds[MAP_SOURCE],
-                    source ? source->GetFullName().data() : "NONE");
+    SetDlgItemTextA(paramPanel, slotButtonIds[MAP_SOURCE], source ? source->GetFullName().data() : "NONE");
     for (int slot = MAP_SAT_OFFSET; slot < TINTORA_NUM_SLOTS; ++slot)
         SetDlgItemTextA(paramPanel, slotButtonIds[slot], map->GetSubTexmap(slot) ? "M" : "");
 }

@@ -12,10 +12,9 @@
 TintoraDlg::TintoraDlg(HWND editorWnd, IMtlEditorHost* host, TintoraMap* texture)
     : editorWindow(editorWnd), params(host), map(texture) {
     const auto self = reinterpret_cast<LPARAM>(this);
-    aboutPanel = params->AddRollup(ModuleInstance, IDD_TINTORA_ABOUT, nullptr, "About Tintora",
-                                   self, ROLLUP_CLOSED);
-    paramPanel = params->AddRollup(ModuleInstance, IDD_TINTORA_PARAMS, PanelThunk,
-                                   "Tintora Parameters", self, ROLLUP_OPEN);
+    aboutPanel = params->AddRollup(ModuleInstance, IDD_TINTORA_ABOUT, nullptr, "About Tintora", self, ROLLUP_CLOSED);
+    paramPanel = params->AddRollup(ModuleInstance, IDD_TINTORA_PARAMS, PanelThunk, "Tintora Parameters", self,
+                                   ROLLUP_OPEN);
     curTime = params->CurrentTime();
 }
 

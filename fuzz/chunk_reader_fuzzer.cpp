@@ -30,7 +30,8 @@ void Step(studio::MemoryLoad& in, std::uint8_t op) {
         const IOResult result = in.EnterChunk();
         CheckResult(result);
         Check(in.Depth() == depth + (result == IO_OK ? 1 : 0), "depth after EnterChunk");
-        if (result == IO_OK) Check(in.Remaining() + studio::kChunkHeaderSize <= remaining, "chunk larger than its parent");
+        if (result == IO_OK)
+            Check(in.Remaining() + studio::kChunkHeaderSize <= remaining, "chunk larger than its parent");
         break;
     }
     case 1: {
@@ -44,8 +45,10 @@ void Step(studio::MemoryLoad& in, std::uint8_t op) {
         const std::size_t size = std::size_t(op >> 2) % sizeof buffer;
         const IOResult result = in.Read(buffer, size);
         CheckResult(result);
-        if (result == IO_OK) Check(in.Remaining() + size == remaining, "Read moved by the wrong amount");
-        else Check(in.Remaining() <= remaining, "a failed Read grew the chunk");
+        if (result == IO_OK)
+            Check(in.Remaining() + size == remaining, "Read moved by the wrong amount");
+        else
+            Check(in.Remaining() <= remaining, "a failed Read grew the chunk");
         break;
     }
     default: {

@@ -84,8 +84,8 @@ const std::vector<Seed>& Seeds() {
          }},
         {"standard_textures",
          [](Scene& s) {
-             for (Class_ID id : {CHECKER_TEX_CLASS_ID, NOISE_TEX_CLASS_ID, CONSTANT_TEX_CLASS_ID,
-                                 GRADIENT_TEX_CLASS_ID})
+             for (Class_ID id :
+                  {CHECKER_TEX_CLASS_ID, NOISE_TEX_CLASS_ID, CONSTANT_TEX_CLASS_ID, GRADIENT_TEX_CLASS_ID})
                  s.AddRoot(Create(id));
              s.AddRoot(nullptr);
          }},

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(file != nullptr, "cannot open the bytes as a stream");
     bool unsupported = false;
     std::string error;
-    std::unique_ptr<ImageRowReader> reader =
-        OpenPngReader(file, "input", unsupported, error, PngChecks{.checksums = false});
+    std::unique_ptr<ImageRowReader> reader = OpenPngReader(file, "input", unsupported, error,
+                                                           PngChecks{.checksums = false});
     if (reader) {
         ReadInBands(*reader);
     } else {

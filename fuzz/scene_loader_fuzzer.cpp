@@ -3,8 +3,8 @@
 // whose saved form loads back.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "fuzz/fuzz_classes.h"
 #include "studio/scene/scene.h"

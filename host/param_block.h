@@ -49,8 +49,7 @@ public:
     virtual BOOL SetValue(int i, TimeValue t, Color v) = 0;
 };
 
-HOST_API IParamBlock* CreateParameterBlock(const ParamBlockDescID* desc, int count,
-                                           DWORD version);
+HOST_API IParamBlock* CreateParameterBlock(const ParamBlockDescID* desc, int count, DWORD version);
 
 /// REF_GET_PARAM_NAME asks a maker for the display name of parameter `index`; the
 /// record travels by address in the part argument.

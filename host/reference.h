@@ -46,8 +46,8 @@ public:
     virtual RefTargetHandle GetReference(int) { return nullptr; }
     /// Stores `target` as reference i; called by the reference system only.
     virtual void SetReference(int, RefTargetHandle) {}
-    virtual RefResult OnReferenceMessage(Interval changeInterval, RefTargetHandle sender,
-                                         PartID& part, RefMessage message) = 0;
+    virtual RefResult OnReferenceMessage(Interval changeInterval, RefTargetHandle sender, PartID& part,
+                                         RefMessage message) = 0;
     /// Drops every reference this maker still holds.
     ~ReferenceMaker() override;
 
@@ -83,9 +83,8 @@ public:
     /// Sends `message` to every dependent. When `propagate` is non-zero, a
     /// dependent that answers 1 passes it on to its own dependents; an answer
     /// of 3 stops it there. `target` null means this object is the sender.
-    RefResult NotifyDependents(Interval changeInterval, PartID part, RefMessage message,
-                               SClass_ID sclass = SCLASS_ALL, int propagate = 1,
-                               RefTargetHandle target = nullptr);
+    RefResult NotifyDependents(Interval changeInterval, PartID part, RefMessage message, SClass_ID sclass = SCLASS_ALL,
+                               int propagate = 1, RefTargetHandle target = nullptr);
 
     /// The makers that hold a reference to this target, each once.
     const std::vector<ReferenceMaker*>& Dependents() const { return dependents; }

@@ -59,8 +59,8 @@ struct ResourceControl {
     DWORD style;            ///< full style, including Child and Visible
     DWORD exStyle;
     short x, y, cx, cy;
-    const char* text;       ///< never null; empty when the control shows an image
-    int imageId;            ///< image resource the control shows, 0 for none
+    const char* text;  ///< never null; empty when the control shows an image
+    int imageId;       ///< image resource the control shows, 0 for none
 };
 
 /// A dialog template: the dialog's frame and its controls in creation order.
@@ -69,9 +69,9 @@ struct ResourceDialog {
     DWORD style;
     DWORD exStyle;
     short x, y, cx, cy;
-    const char* caption;    ///< never null
-    const char* fontName;   ///< never null; empty without a FONT statement
-    int fontPointSize;      ///< 0 without a FONT statement
+    const char* caption;   ///< never null
+    const char* fontName;  ///< never null; empty without a FONT statement
+    int fontPointSize;     ///< 0 without a FONT statement
     const ResourceControl* controls;
     int controlCount;
 };

@@ -29,20 +29,17 @@ public:
 
     constexpr TimeValue Start() const { return start; }
     constexpr TimeValue End() const { return end; }
-    constexpr void Set(TimeValue s, TimeValue e) { start = s; end = e; }
+    constexpr void Set(TimeValue s, TimeValue e) {
+        start = s;
+        end = e;
+    }
 
-    constexpr bool Empty() const {
-        return start > end || (start == TIME_NegInfinity && end == TIME_NegInfinity);
-    }
-    constexpr int InInterval(TimeValue t) const {
-        return !Empty() && start <= t && t <= end;
-    }
+    constexpr bool Empty() const { return start > end || (start == TIME_NegInfinity && end == TIME_NegInfinity); }
+    constexpr int InInterval(TimeValue t) const { return !Empty() && start <= t && t <= end; }
     /// Intersection; an empty result is always EMPTY_INTERVAL.
     constexpr Interval operator&(Interval other) const {
-        const Interval r(start > other.start ? start : other.start,
-                         end < other.end ? end : other.end);
-        if (Empty() || other.Empty() || r.Empty())
-            return Interval(TIME_NegInfinity, TIME_NegInfinity);
+        const Interval r(start > other.start ? start : other.start, end < other.end ? end : other.end);
+        if (Empty() || other.Empty() || r.Empty()) return Interval(TIME_NegInfinity, TIME_NegInfinity);
         return r;
     }
     constexpr Interval& operator&=(Interval other) { return *this = *this & other; }
@@ -122,7 +119,10 @@ public:
     CStr(const char* t) : text(t ? t : "") {}
     CStr(std::string t) : text(std::move(t)) {}
 
-    CStr& operator=(const char* t) { text = t ? t : ""; return *this; }
+    CStr& operator=(const char* t) {
+        text = t ? t : "";
+        return *this;
+    }
     const char* data() const { return text.c_str(); }
     std::size_t Length() const { return text.size(); }
     const std::string& str() const { return text; }

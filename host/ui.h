@@ -27,11 +27,10 @@ public:
     virtual ~IMtlEditorHost() = default;
     /// Builds a rollup from template `templateId` of `instance`'s resources.
     /// `proc` receives WM_INITDIALOG with `param` as lParam before this returns.
-    virtual HWND AddRollup(HINSTANCE instance, int templateId, DLGPROC proc,
-                           const char* title, LPARAM param, DWORD flags) = 0;
+    virtual HWND AddRollup(HINSTANCE instance, int templateId, DLGPROC proc, const char* title, LPARAM param,
+                           DWORD flags) = 0;
     virtual TimeValue CurrentTime() = 0;
-    virtual LRESULT PassMouseMessage(HWND window, UINT message, WPARAM wParam,
-                                     LPARAM lParam) = 0;
+    virtual LRESULT PassMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     /// The edited texture changed.
     virtual void MapChanged() = 0;
 };
@@ -63,7 +62,7 @@ protected:
 /// Registers the custom control classes "ColorSwatch", "CustEdit" and
 /// "SpinnerControl"; once, at module load.
 HOST_API void InitCustomControls(HINSTANCE instance);
-HOST_API ISpinnerControl* SetupFloatSpinner(HWND dialog, int spinnerId, int editId,
-                                            float low, float high, float value, float step);
+HOST_API ISpinnerControl* SetupFloatSpinner(HWND dialog, int spinnerId, int editId, float low, float high, float value,
+                                            float step);
 HOST_API void ReleaseISpinner(ISpinnerControl* spinner);
 HOST_API IColorSwatch* GetIColorSwatch(HWND control, DWORD color, const char* title);

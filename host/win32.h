@@ -45,8 +45,7 @@ HOST_API BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 HOST_API UINT IsDlgButtonChecked(HWND dialog, int id);
 HOST_API BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
 HOST_API HWND GetDlgItem(HWND dialog, int id);
-HOST_API LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
-                                     LPARAM lParam);
+HOST_API LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 HOST_API BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /// Answers the button chosen (IDYES, IDNO, IDOK, IDCANCEL).
 HOST_API int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

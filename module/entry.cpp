@@ -21,8 +21,6 @@ TINTORA_EXPORT const char* LibDescription() { return "Tintora by Varlen"; }
 
 TINTORA_EXPORT int LibNumberClasses() { return 1; }
 
-TINTORA_EXPORT ClassDesc* LibClassDesc(int index) {
-    return index == 0 ? &tintoraClassDesc : nullptr;
-}
+TINTORA_EXPORT ClassDesc* LibClassDesc(int index) { return index == 0 ? &tintoraClassDesc : nullptr; }
 
 TINTORA_EXPORT ULONG LibVersion() { return 100; }

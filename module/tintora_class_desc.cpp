@@ -11,9 +11,7 @@ int TintoraClassDesc::PublicFlag() { return 1; }
 
 // Every new texture starts from the defaults, whatever the host is about to do
 // with it, so the flag is not needed.
-ReferenceTarget* TintoraClassDesc::CreateTexture(int) {
-    return new (std::nothrow) TintoraMap();
-}
+ReferenceTarget* TintoraClassDesc::CreateTexture(int) { return new (std::nothrow) TintoraMap(); }
 
 const char* TintoraClassDesc::ClassNameText() { return TINTORA_CLASS_NAME; }
 SClass_ID TintoraClassDesc::SuperClassCode() { return TEXMAP_CLASS_ID; }

@@ -59,8 +59,7 @@ inline int SelectChannel(int source, DWORD rgb) {
 
 /// Contrast around 127, brightness, then gain over 256 and offset; unclamped.
 /// `brightness255` is the brightness already multiplied by 255.
-inline float OutputChannel(int in, float contrast, double brightness255, float gain,
-                           float offset) {
+inline float OutputChannel(int in, float contrast, double brightness255, float gain, float offset) {
     const double level = double(in - 127) * double(contrast) + brightness255 + 127.0;
     return float(level * double(gain) * 0.00390625 + double(offset));
 }

@@ -87,7 +87,8 @@ void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, Color
     if (Texmap* source = subTexmaps[MAP_SOURCE]) {
         source->EvaluateColors(samples, count, colours);
     } else {
-        for (int i = 0; i < count; ++i) colours[i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
+        for (int i = 0; i < count; ++i)
+            colours[i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
     }
     CorrectFixedColours(colours, count);
 }

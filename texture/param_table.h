@@ -76,13 +76,13 @@ struct TintoraParamInfo {
     const char* displayName;  ///< answered to name queries; null: none
     int type;                 ///< TYPE_FLOAT, TYPE_INT, TYPE_BOOL or TYPE_RGBA
     TintoraUnit unit;
-    float defaultValue;       ///< in the stored unit; unused for the source colour
-    int slot;                 ///< the slot that scales it, or -1
+    float defaultValue;                  ///< in the stored unit; unused for the source colour
+    int slot;                            ///< the slot that scales it, or -1
     float TintoraSettings::*floatField;  ///< where the update keeps a float value
     int TintoraSettings::*intField;      ///< where the update keeps an int or flag
-    int resetOrder;           ///< when a reset writes it: 0 first, after the source colour
-    TintoraSpinnerIds spinners[2];  ///< the editor's spinners, the second mirroring the first
-    int controlId;            ///< the editor's check box, channel list or swatch; 0 for none
+    int resetOrder;                      ///< when a reset writes it: 0 first, after the source colour
+    TintoraSpinnerIds spinners[2];       ///< the editor's spinners, the second mirroring the first
+    int controlId;                       ///< the editor's check box, channel list or swatch; 0 for none
 };
 
 // clang-format off
@@ -132,8 +132,8 @@ inline constexpr Color TINTORA_DEFAULT_SOURCE_COLOR(1.0f, 0.0f, 0.0f);
 /// the flags and channel sources.
 constexpr bool TintoraAnimates(int type) { return type == TYPE_FLOAT || type == TYPE_RGBA; }
 
-/// The block's descriptors, made from the table: see TintoraAnimates. Passed to CreateParameterBlock with TINTORA_NUM_PARAMS and
-/// TINTORA_PARAM_VERSION.
+/// The block's descriptors, made from the table: see TintoraAnimates. Passed to CreateParameterBlock with
+/// TINTORA_NUM_PARAMS and TINTORA_PARAM_VERSION.
 extern const ParamBlockDescID (&TintoraParamDesc)[TINTORA_NUM_PARAMS];
 
 /// The settings before the first update: every parameter's default in the

@@ -17,8 +17,7 @@ IOResult TintoraMap::Save(ISave* stream) {
 
 IOResult TintoraMap::Load(ILoad* stream) {
     while (stream->EnterChunk() == IO_OK) {
-        const IOResult result =
-            stream->ChunkId() == BASE_DATA_CHUNK ? MtlBase::Load(stream) : IO_OK;
+        const IOResult result = stream->ChunkId() == BASE_DATA_CHUNK ? MtlBase::Load(stream) : IO_OK;
         stream->LeaveChunk();
         if (result != IO_OK) return result;
     }

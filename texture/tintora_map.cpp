@@ -59,8 +59,7 @@ void TintoraMap::SetReference(int i, RefTargetHandle target) {
     }
 }
 
-RefResult TintoraMap::OnReferenceMessage(Interval, RefTargetHandle, PartID& part,
-                                         RefMessage message) {
+RefResult TintoraMap::OnReferenceMessage(Interval, RefTargetHandle, PartID& part, RefMessage message) {
     switch (message) {
     case REF_CHANGED:  // the cache no longer holds
         cache.cacheInterval = EMPTY_INTERVAL;
@@ -82,8 +81,7 @@ RefResult TintoraMap::OnReferenceMessage(Interval, RefTargetHandle, PartID& part
             query->dim = defaultDim;
         return REF_STOP;
     }
-    default:
-        return REF_SUCCEED;
+    default: return REF_SUCCEED;
     }
 }
 
@@ -93,8 +91,7 @@ ReferenceTarget* TintoraMap::Clone(RemapDir& remap) {
     copy->ReplaceReference(0, remap.CloneTarget(paramBlock), 1);
     copy->cache.cacheInterval = EMPTY_INTERVAL;
     for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot) {
-        if (subTexmaps[slot])
-            copy->ReplaceReference(slot + 1, remap.CloneTarget(subTexmaps[slot]), 1);
+        if (subTexmaps[slot]) copy->ReplaceReference(slot + 1, remap.CloneTarget(subTexmaps[slot]), 1);
     }
     return copy;
 }
@@ -117,12 +114,9 @@ void TintoraMap::ResetAll() {
 }
 
 void TintoraMap::ResetToDefaults() {
-    ReplaceReference(0, CreateParameterBlock(TintoraParamDesc, TINTORA_NUM_PARAMS,
-                                             TINTORA_PARAM_VERSION),
-                     1);
+    ReplaceReference(0, CreateParameterBlock(TintoraParamDesc, TINTORA_NUM_PARAMS, TINTORA_PARAM_VERSION), 1);
     cache.cacheInterval = EMPTY_INTERVAL;
-    for (int ref = 1 + MAP_SAT_OFFSET; ref < TINTORA_NUM_REFS; ++ref)
-        DeleteReference(ref);
+    for (int ref = 1 + MAP_SAT_OFFSET; ref < TINTORA_NUM_REFS; ++ref) DeleteReference(ref);
 
     paramBlock->SetValue(PB_SOURCE_COLOR, 0, TINTORA_DEFAULT_SOURCE_COLOR);
     for (int index : TintoraDefaultWriteOrder) {
@@ -134,8 +128,6 @@ void TintoraMap::ResetToDefaults() {
     }
 }
 
-void TintoraMap::NotifyChanged() {
-    NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED, SCLASS_ALL, 1, nullptr);
-}
+void TintoraMap::NotifyChanged() { NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED, SCLASS_ALL, 1, nullptr); }
 
 void TintoraMap::DiscardDisplay() {}

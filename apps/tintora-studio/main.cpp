@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "studio/core/exit_signals.h"
-#include "studio/core/plugin_folder.h"
 #include "studio/core/file_replacement.h"
+#include "studio/core/plugin_folder.h"
 #include "studio/qt/main_window.h"
 
 namespace {
@@ -38,8 +38,10 @@ void DescribeOptions(QCommandLineParser& options) {
     options.setApplicationDescription(QStringLiteral("The material editor for Tintora textures."));
     options.addHelpOption();
     options.addVersionOption();
-    options.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("Scene file to open."), QStringLiteral("[SCENE]"));
-    options.addOption({QStringLiteral("plugins"), QStringLiteral("Folder of the plug-in modules."), QStringLiteral("DIR")});
+    options.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("Scene file to open."),
+                                  QStringLiteral("[SCENE]"));
+    options.addOption(
+        {QStringLiteral("plugins"), QStringLiteral("Folder of the plug-in modules."), QStringLiteral("DIR")});
     options.addOption({QStringLiteral("screenshot"),
                        QStringLiteral("Render the window offscreen after loading, write it as a PNG and quit."),
                        QStringLiteral("FILE")});
@@ -69,7 +71,8 @@ int WriteScreenshot(studio::qt::MainWindow& window, const QString& file) {
         Fail("cannot write " + file.toStdString());
         return 1;
     }
-    if (const std::string problem = studio::ReplaceFileContents(file.toStdString(), png.constData(), std::size_t(png.size()));
+    if (const std::string problem = studio::ReplaceFileContents(file.toStdString(), png.constData(),
+                                                                std::size_t(png.size()));
         !problem.empty()) {
         Fail(problem);
         return 1;
@@ -97,8 +100,8 @@ int main(int argc, char** argv) {
     }
 
     std::string loadProblem;
-    const std::string plugins =
-        studio::PluginFolder(options.value(QStringLiteral("plugins")).toStdString(), loadProblem);
+    const std::string plugins = studio::PluginFolder(options.value(QStringLiteral("plugins")).toStdString(),
+                                                     loadProblem);
     auto session = std::make_unique<studio::qt::StudioSession>();
     if (loadProblem.empty()) loadProblem = session->LoadModules(plugins);
     if (!loadProblem.empty()) {

@@ -25,7 +25,8 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     const std::vector<Setting> settings = options.edits.Settings();
     const std::vector<MapAssignment> maps = options.edits.Maps();
     for (const MapAssignment& map : maps)
-        if (map.slot == MAP_SOURCE) throw UsageError("the input image is the source; --map source=... cannot be used with apply");
+        if (map.slot == MAP_SOURCE)
+            throw UsageError("the input image is the source; --map source=... cannot be used with apply");
     const FrameChoice frames = ParseFrameChoice(options.frame, options.frames, options.output);
     const int threads = ChooseThreads(options.threads);
 
@@ -57,9 +58,10 @@ void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
     auto* command = app.add_subcommand("apply", "Colour-correct an image: every pixel through a Tintora texture");
     auto options = std::make_shared<ApplyOptions>();
     command->add_option("INPUT", options->input, "Image to correct (any format OpenImageIO reads)")->required();
-    command->add_option("OUTPUT", options->output,
-                        "Image to write, format by extension (.exr keeps unclamped float; others are "
-                        "clamped); with --frames, '#' marks stand for the frame number")
+    command
+        ->add_option("OUTPUT", options->output,
+                     "Image to write, format by extension (.exr keeps unclamped float; others are "
+                     "clamped); with --frames, '#' marks stand for the frame number")
         ->required();
     AddEditOptions(*command, options->edits);
     command->add_option("--scene", options->scene, "Start from the Tintora texture saved in FILE")->type_name("FILE");

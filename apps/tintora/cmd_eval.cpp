@@ -37,8 +37,8 @@ Sample Evaluate(Texmap& tintora, Point2 uv, TimeValue t) {
 
 void Print(const Sample& s, bool json) {
     if (!json) {
-        std::cout << FormatNumber(s.color.r) << ' ' << FormatNumber(s.color.g) << ' '
-                  << FormatNumber(s.color.b) << ' ' << FormatNumber(s.color.a) << '\n';
+        std::cout << FormatNumber(s.color.r) << ' ' << FormatNumber(s.color.g) << ' ' << FormatNumber(s.color.b) << ' '
+                  << FormatNumber(s.color.a) << '\n';
         return;
     }
     const nlohmann::json out = {
@@ -51,7 +51,8 @@ void Print(const Sample& s, bool json) {
 void Run(const GlobalOptions& global, const EvalOptions& options) {
     // Everything typed is checked before any work starts.
     std::vector<Setting> settings = options.edits.Settings();
-    if (!options.color.empty()) settings.insert(settings.begin(), {PB_SOURCE_COLOR, ParseColor(options.color, "colour")});
+    if (!options.color.empty())
+        settings.insert(settings.begin(), {PB_SOURCE_COLOR, ParseColor(options.color, "colour")});
     const std::vector<MapAssignment> maps = options.edits.Maps();
     const TimeValue t = ParseFrameTime(options.frame);
     const Point2 uv = ParseUV(options.uv);
@@ -73,10 +74,8 @@ void AddEvalCommand(CLI::App& app, const GlobalOptions& global) {
     command->add_option("--scene", options->scene, "Evaluate the Tintora texture saved in FILE")->type_name("FILE");
     command->add_option("--frame", options->frame, "Frame to evaluate at (fractions allowed; default 0)")
         ->type_name("F");
-    command->add_option("--uv", options->uv, "Texture coordinates of the sample (default 0.5,0.5)")
-        ->type_name("U,V");
-    command->add_flag("--json", options->json,
-                      "Print {\"color\":[r,g,b,a],\"mono\":m,\"perturbation\":[x,y,z]}");
+    command->add_option("--uv", options->uv, "Texture coordinates of the sample (default 0.5,0.5)")->type_name("U,V");
+    command->add_flag("--json", options->json, "Print {\"color\":[r,g,b,a],\"mono\":m,\"perturbation\":[x,y,z]}");
     command->footer(
         "Numbers print with 9 significant digits, so single-precision values read back exactly.\n\n"
         "Examples:\n"

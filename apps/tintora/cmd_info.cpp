@@ -47,9 +47,8 @@ std::string ClassIdText(Class_ID id) {
 std::vector<ParamRow> ParamRows(Texmap& fresh) {
     std::vector<ParamRow> rows;
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i)
-        rows.push_back({i, ParamKey(i), TypeName(TintoraParams[i].type),
-                        FormatSettingValue(i, ReadParam(fresh, i, 0)), TintoraParams[i].unit.name,
-                        TintoraAnimates(TintoraParams[i].type)});
+        rows.push_back({i, ParamKey(i), TypeName(TintoraParams[i].type), FormatSettingValue(i, ReadParam(fresh, i, 0)),
+                        TintoraParams[i].unit.name, TintoraAnimates(TintoraParams[i].type)});
     return rows;
 }
 
@@ -66,8 +65,7 @@ std::vector<SlotRow> SlotRows(Texmap& fresh) {
 
 const studio::LoadedModule* ModuleOf(const Session& session) {
     for (const auto& module : session.Modules().Modules())
-        if (std::ranges::find(module->classes, &session.TintoraClass()) != module->classes.end())
-            return module.get();
+        if (std::ranges::find(module->classes, &session.TintoraClass()) != module->classes.end()) return module.get();
     return nullptr;
 }
 
@@ -80,12 +78,14 @@ void PrintJson(const studio::LoadedModule& module, ClassDesc& desc, const std::v
                     {"category", desc.CategoryText()},
                     {"super_class", desc.SuperClassCode()}};
     for (const ParamRow& p : params)
-        out["parameters"].push_back({{"index", p.index}, {"name", p.name}, {"type", p.type},
-                                     {"default", p.defaultValue}, {"unit", p.unit},
+        out["parameters"].push_back({{"index", p.index},
+                                     {"name", p.name},
+                                     {"type", p.type},
+                                     {"default", p.defaultValue},
+                                     {"unit", p.unit},
                                      {"animatable", p.animatable}});
     for (const SlotRow& s : slots)
-        out["slots"].push_back({{"index", s.index}, {"name", s.name}, {"slot_name", s.slotName},
-                                {"drives", s.drives}});
+        out["slots"].push_back({{"index", s.index}, {"name", s.name}, {"slot_name", s.slotName}, {"drives", s.drives}});
     std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
@@ -97,8 +97,7 @@ void PrintText(const studio::LoadedModule& module, ClassDesc& desc, const std::v
     std::printf("class     %s (%s), category %s, super-class %u\n\n", Printable(desc.ClassNameText()).c_str(),
                 ClassIdText(desc.DescClassID()).c_str(), Printable(desc.CategoryText()).c_str(),
                 unsigned(desc.SuperClassCode()));
-    std::printf("%-5s  %-12s  %-5s  %-7s  %-7s  %s\n", "index", "parameter", "type", "default", "unit",
-                "animatable");
+    std::printf("%-5s  %-12s  %-5s  %-7s  %-7s  %s\n", "index", "parameter", "type", "default", "unit", "animatable");
     for (const ParamRow& p : params)
         std::printf("%5d  %-12s  %-5s  %-7s  %-7s  %s\n", p.index, p.name.c_str(), p.type.c_str(),
                     p.defaultValue.c_str(), p.unit.c_str(), p.animatable ? "yes" : "no");

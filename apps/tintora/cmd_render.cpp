@@ -36,8 +36,9 @@ void AddRenderCommand(CLI::App& app, const GlobalOptions& global) {
     auto* command = app.add_subcommand("render", "Render a scene's Tintora texture over the UV square");
     auto options = std::make_shared<RenderOptions>();
     command->add_option("SCENE", options->scene, "Scene file holding a Tintora texture")->required();
-    command->add_option("OUTPUT", options->output,
-                        "Image to write, format by extension; with --frames, '#' marks stand for the frame number")
+    command
+        ->add_option("OUTPUT", options->output,
+                     "Image to write, format by extension; with --frames, '#' marks stand for the frame number")
         ->required();
     command->add_option("--size", options->size, "Image size (default 512x512)")->type_name("WxH");
     auto* frame = command->add_option("--frame", options->frame, "Frame to render (default 0)")->type_name("F");

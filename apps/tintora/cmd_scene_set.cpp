@@ -4,8 +4,8 @@
 
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
-#include "apps/tintora/printable.h"
 #include "apps/tintora/names.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/session.h"
 #include "studio/core/param_block.h"
 #include "texture/param_table.h"
@@ -64,8 +64,7 @@ void AddSceneSetCommand(CLI::App& scene, const GlobalOptions& global) {
     command->add_option("FILE", options->file, "Scene file to change")->required();
     command->add_option("NAME=VALUE", options->assignments,
                         "Parameters to set, in stored units (see tintora info for the names)");
-    command->add_option("--frame", options->frame,
-                        "Write each value as a key at frame F (animatable parameters only)")
+    command->add_option("--frame", options->frame, "Write each value as a key at frame F (animatable parameters only)")
         ->type_name("F");
     command->add_option("--map", options->maps, "Put a texture in a slot, SLOT=SPEC (SPEC none empties it)")
         ->type_name("SLOT=SPEC")

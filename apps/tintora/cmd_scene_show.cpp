@@ -43,18 +43,19 @@ std::vector<Key> Keys(Texmap& tintora, int param) {
     if (!block) return keys;
     for (int k = 0; k < block->NumKeys(param); ++k) {
         const studio::ParamValue value = block->KeyValue(param, k);
-        keys.push_back({float(block->KeyTime(param, k)) / float(TICKS_PER_FRAME),
-                        FormatSettingValue(param, value), JsonValue(param, value)});
+        keys.push_back({float(block->KeyTime(param, k)) / float(TICKS_PER_FRAME), FormatSettingValue(param, value),
+                        JsonValue(param, value)});
     }
     return keys;
 }
 
 void PrintJson(const std::string& file, Texmap& tintora, TimeValue t) {
-    nlohmann::json out = {{"file", file}, {"name", tintora.GetName().str()},
-                          {"frame", JsonNumber(float(t) / float(TICKS_PER_FRAME))}};
+    nlohmann::json out = {
+        {"file", file}, {"name", tintora.GetName().str()}, {"frame", JsonNumber(float(t) / float(TICKS_PER_FRAME))}};
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i) {
         nlohmann::json keys = nlohmann::json::array();
-        for (const Key& key : Keys(tintora, i)) keys.push_back({{"frame", JsonNumber(key.frame)}, {"value", key.jsonValue}});
+        for (const Key& key : Keys(tintora, i))
+            keys.push_back({{"frame", JsonNumber(key.frame)}, {"value", key.jsonValue}});
         out["parameters"].push_back(
             {{"name", ParamKey(i)}, {"value", JsonValue(i, ReadParam(tintora, i, t))}, {"keys", keys}});
     }

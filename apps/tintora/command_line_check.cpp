@@ -63,8 +63,7 @@ void CheckCommandLine(const CLI::App& app, const std::vector<std::string>& args)
         }
         if (word.starts_with("-") || !HasCommands(*current)) continue;
         const std::vector<std::string> names = CommandNames(*current);
-        if (std::ranges::find(names, word) == names.end())
-            throw UsageError(UnknownNameMessage("command", word, names));
+        if (std::ranges::find(names, word) == names.end()) throw UsageError(UnknownNameMessage("command", word, names));
         current = current->get_subcommand(word);
     }
     if (HasCommands(*current) && !help) {

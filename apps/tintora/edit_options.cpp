@@ -26,14 +26,17 @@ std::vector<MapAssignment> TextureEdits::Maps() const {
 }
 
 void AddEditOptions(CLI::App& command, TextureEdits& edits) {
-    command.add_option("--set", edits.sets,
-                       "Set a parameter, NAME=VALUE, in stored units (degrees, percent; colours R,G,B; "
-                       "flags on/off; channels red/green/blue). Names: " + Listed(ParamKeys()))
+    command
+        .add_option("--set", edits.sets,
+                    "Set a parameter, NAME=VALUE, in stored units (degrees, percent; colours R,G,B; "
+                    "flags on/off; channels red/green/blue). Names: " +
+                        Listed(ParamKeys()))
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false);
-    command.add_option("--map", edits.maps,
-                       "Put a texture in a slot, SLOT=SPEC. " + std::string(MAP_SPEC_HELP) +
-                           ". Slots: " + Listed(SlotKeys()))
+    command
+        .add_option(
+            "--map", edits.maps,
+            "Put a texture in a slot, SLOT=SPEC. " + std::string(MAP_SPEC_HELP) + ". Slots: " + Listed(SlotKeys()))
         ->type_name("SLOT=SPEC")
         ->allow_extra_args(false);
 }

@@ -42,7 +42,8 @@ MapSpec Constant(std::string_view spec, const std::vector<std::string_view>& fie
 }
 
 MapSpec Checker(std::string_view spec, const std::vector<std::string_view>& fields) {
-    if (fields.size() == 2 || fields.size() > 4) BadSpec(spec, "checker, checker:R,G,B:R,G,B or checker:R,G,B:R,G,B:TILES");
+    if (fields.size() == 2 || fields.size() > 4)
+        BadSpec(spec, "checker, checker:R,G,B:R,G,B or checker:R,G,B:R,G,B:TILES");
     MapSpec map = MapSpec::Of(MapSpec::Kind::Checker);
     if (fields.size() >= 3) {
         map.hasColors = true;

@@ -20,10 +20,10 @@ namespace tintora_cli {
 struct MapSpec {
     enum class Kind { None, Image, Constant, Checker, Noise, Gradient };
     Kind kind = Kind::None;
-    std::string path;                     ///< Image
-    Color color1, color2;                 ///< Constant (color1), Checker
-    bool hasColors = false;               ///< Checker: colours given
-    std::optional<float> tiles, scale;    ///< Checker tiles, Noise scale, when given
+    std::string path;                   ///< Image
+    Color color1, color2;               ///< Constant (color1), Checker
+    bool hasColors = false;             ///< Checker: colours given
+    std::optional<float> tiles, scale;  ///< Checker tiles, Noise scale, when given
 
     static MapSpec Of(Kind kind, std::string path = {}) {
         MapSpec spec;

@@ -13,7 +13,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     const unsigned char lead = byte(i);
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0) low = 0xA0;
@@ -53,7 +54,8 @@ std::string Printable(std::string_view text) {
         // U+0080..U+009F (C2 80..C2 9F) are control characters too.
         const bool control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
         if (length == 0 || control) {
-            for (std::size_t k = 0; k < (control ? 2 : 1); ++k) AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
+            for (std::size_t k = 0; k < (control ? 2 : 1); ++k)
+                AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
             i += control ? 2 : 1;
             continue;
         }

@@ -18,7 +18,8 @@ FrameChoice ParseFrameChoice(const std::string& frame, const std::string& frames
     if (frames.empty()) return choice;
     choice.range = ParseFrameRange(frames);
     if (choice.range->first != choice.range->second && !HasFrameMark(output))
-        throw UsageError("output \"" + output + "\" needs '#' marks for the frame number with --frames "
+        throw UsageError("output \"" + output +
+                         "\" needs '#' marks for the frame number with --frames "
                          "(such as out.####.png)");
     return choice;
 }
@@ -35,8 +36,8 @@ int ChooseThreads(int requested) {
 namespace {
 
 // Renders one frame; the bar counts rows over the whole job.
-void RenderOne(Texmap& texture, StreamedImageTex* source, TimeValue t, const std::string& path,
-               RenderSettings settings, ProgressBar& bar, int frameIndex, int frameCount) {
+void RenderOne(Texmap& texture, StreamedImageTex* source, TimeValue t, const std::string& path, RenderSettings settings,
+               ProgressBar& bar, int frameIndex, int frameCount) {
     settings.progress = [&bar, frameIndex, frameCount](int done, int total) {
         bar.Update(frameIndex * total + done, frameCount * total);
     };
@@ -51,11 +52,10 @@ std::string SizeText(const RenderSettings& settings) {
 
 }  // namespace
 
-std::string RenderFrames(Texmap& texture, const std::string& output, const FrameChoice& frames,
-                         RenderSettings settings, StreamedImageTex* source) {
+std::string RenderFrames(Texmap& texture, const std::string& output, const FrameChoice& frames, RenderSettings settings,
+                         StreamedImageTex* source) {
     if (!frames.range) {
-        const std::string path =
-            HasFrameMark(output) ? FramePath(output, int(frames.time / TICKS_PER_FRAME)) : output;
+        const std::string path = HasFrameMark(output) ? FramePath(output, int(frames.time / TICKS_PER_FRAME)) : output;
         ProgressBar bar(path);
         RenderOne(texture, source, frames.time, path, settings, bar, 0, 1);
         return "wrote " + Printable(path) + SizeText(settings);

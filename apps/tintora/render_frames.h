@@ -31,7 +31,7 @@ int ChooseThreads(int requested);
 /// for every frame chosen; a WorkError on the first failure. Answers a
 /// line saying what was written. With a `source`, the texture shows that
 /// image and every frame is rendered at its size, reading it band by band.
-std::string RenderFrames(Texmap& texture, const std::string& output, const FrameChoice& frames,
-                         RenderSettings settings, StreamedImageTex* source = nullptr);
+std::string RenderFrames(Texmap& texture, const std::string& output, const FrameChoice& frames, RenderSettings settings,
+                         StreamedImageTex* source = nullptr);
 
 }  // namespace tintora_cli

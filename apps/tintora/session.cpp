@@ -55,9 +55,7 @@ void ApplySetting(Texmap& tintora, const Setting& setting, TimeValue t) {
     std::visit([&](const auto& value) { block.SetValue(setting.param, t, value); }, setting.value);
 }
 
-void ApplyMap(Texmap& tintora, const MapAssignment& map) {
-    tintora.SetSubTexmap(map.slot, CreateMap(map.spec));
-}
+void ApplyMap(Texmap& tintora, const MapAssignment& map) { tintora.SetSubTexmap(map.slot, CreateMap(map.spec)); }
 
 studio::ParamValue ReadParam(Texmap& tintora, int param, TimeValue t) {
     IParamBlock& block = Params(tintora);

@@ -20,8 +20,7 @@ constexpr const char* kChannelNames[] = {"red", "green", "blue"};
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 [[noreturn]] void Malformed(std::string_view text, std::string_view what, std::string_view expected) {
-    throw UsageError("malformed " + std::string(what) + " " + Quoted(text) + ": expected " +
-                     std::string(expected));
+    throw UsageError("malformed " + std::string(what) + " " + Quoted(text) + ": expected " + std::string(expected));
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -47,8 +46,7 @@ float ParseFloat(std::string_view text, std::string_view what) {
     float value = 0.0f;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value))
-        Malformed(text, what, "a number");
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) Malformed(text, what, "a number");
     return value;
 }
 
@@ -109,14 +107,10 @@ Setting ParseSetting(std::string_view text) {
     const int param = FindParam(name);
     const std::string what = "value for " + name;
     switch (TintoraParams[param].type) {
-    case TYPE_FLOAT:
-        return {param, ParseFloat(valueText, what)};
-    case TYPE_RGBA:
-        return {param, ParseColor(valueText, what)};
-    case TYPE_BOOL:
-        return {param, ParseFlag(valueText, what) ? 1 : 0};
-    default:
-        return {param, ParseChannel(valueText, what)};
+    case TYPE_FLOAT: return {param, ParseFloat(valueText, what)};
+    case TYPE_RGBA: return {param, ParseColor(valueText, what)};
+    case TYPE_BOOL: return {param, ParseFlag(valueText, what) ? 1 : 0};
+    default: return {param, ParseChannel(valueText, what)};
     }
 }
 

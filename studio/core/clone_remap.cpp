@@ -3,11 +3,9 @@
 namespace studio {
 
 RefTargetHandle CloneRemap::CloneTarget(RefTargetHandle target) {
-    if (!target)
-        return nullptr;
+    if (!target) return nullptr;
     auto [entry, inserted] = clones.try_emplace(target, nullptr);
-    if (!inserted)
-        return entry->second;
+    if (!inserted) return entry->second;
     RefTargetHandle copy = target->Clone(*this);
     clones[target] = copy;  // the map may have grown: look the entry up again
     return copy;

@@ -48,21 +48,19 @@ constexpr Ordering kOrderings[8] = {
     InSector(0, false),  // 111: grey
 };
 
-constexpr int OrderingIndex(int r, int g, int b) {
-    return int(r >= g) | int(g >= b) << 1 | int(b >= r) << 2;
-}
+constexpr int OrderingIndex(int r, int g, int b) { return int(r >= g) | int(g >= b) << 1 | int(b >= r) << 2; }
 
 // How far below the value each channel sits in a sector, as a share of the
 // sector width: 0 = at the value, kFull = at the minimum, kRising = (width -
 // f), kFalling = f, where f is the hue's offset into the sector.
 enum Drop : std::uint8_t { kNone, kFull, kRising, kFalling };
 constexpr Drop kDrops[6][3] = {
-    {kNone, kRising, kFull},     // red to yellow: green rises
-    {kFalling, kNone, kFull},    // yellow to green: red falls
-    {kFull, kNone, kRising},     // green to cyan: blue rises
-    {kFull, kFalling, kNone},    // cyan to blue: green falls
-    {kRising, kFull, kNone},     // blue to magenta: red rises
-    {kNone, kFull, kFalling},    // magenta to red: blue falls
+    {kNone, kRising, kFull},   // red to yellow: green rises
+    {kFalling, kNone, kFull},  // yellow to green: red falls
+    {kFull, kNone, kRising},   // green to cyan: blue rises
+    {kFull, kFalling, kNone},  // cyan to blue: green falls
+    {kRising, kFull, kNone},   // blue to magenta: red rises
+    {kNone, kFull, kFalling},  // magenta to red: blue falls
 };
 
 struct HuePlace {
@@ -71,8 +69,7 @@ struct HuePlace {
 constexpr std::array<HuePlace, 256> MakeHuePlaces() {
     std::array<HuePlace, 256> places{};
     for (int h = 0, sector = 0; h < 256; ++h) {
-        while (h >= kBorder[sector + 1])
-            ++sector;
+        while (h >= kBorder[sector + 1]) ++sector;
         places[std::size_t(h)] = {std::uint8_t(sector), std::uint8_t(h - kBorder[sector])};
     }
     return places;
@@ -82,9 +79,8 @@ constexpr std::array<HuePlace, 256> kHuePlaces = MakeHuePlaces();
 // Divisors 255 * width (widths 42 and 43) for numerators below 2^22.
 using WideReciprocal = studio::Reciprocal<22, 14>;
 constexpr WideReciprocal kSectorReciprocal[6] = {
-    WideReciprocal(255u * Width(0)), WideReciprocal(255u * Width(1)),
-    WideReciprocal(255u * Width(2)), WideReciprocal(255u * Width(3)),
-    WideReciprocal(255u * Width(4)), WideReciprocal(255u * Width(5)),
+    WideReciprocal(255u * Width(0)), WideReciprocal(255u * Width(1)), WideReciprocal(255u * Width(2)),
+    WideReciprocal(255u * Width(3)), WideReciprocal(255u * Width(4)), WideReciprocal(255u * Width(5)),
 };
 
 // Per hue, the drop of each channel below the value is

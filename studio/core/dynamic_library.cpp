@@ -12,8 +12,7 @@ namespace studio::dynlib {
 
 void* Open(const std::string& path, std::string& error) {
     HMODULE module = LoadLibraryA(path.c_str());
-    if (!module)
-        error = "the system loader refused it (error " + std::to_string(GetLastError()) + ")";
+    if (!module) error = "the system loader refused it (error " + std::to_string(GetLastError()) + ")";
     return reinterpret_cast<void*>(module);
 }
 void* Symbol(void* library, const char* name) {

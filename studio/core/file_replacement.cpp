@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAttempts = 16;          // temporary names tried before giving up
+constexpr int kAttempts = 16;  // temporary names tried before giving up
 constexpr std::size_t kLongestKeptExtension = 16;
-constexpr int kMostLinks = 40;         // as the kernel's own limit on nested links
+constexpr int kMostLinks = 40;  // as the kernel's own limit on nested links
 
 std::string Reason(int code) { return std::generic_category().message(code); }
 

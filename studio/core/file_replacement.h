@@ -49,7 +49,7 @@ public:
 private:
     bool Fail(const std::string& why);
 
-    std::string named;  // the path as given, for messages
+    std::string named;   // the path as given, for messages
     std::string target;  // the path with symbolic links followed: the file replaced
     std::string temporary, error;
     int descriptor = -1;

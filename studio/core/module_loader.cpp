@@ -40,8 +40,7 @@ Fn Lookup(void* library, const char* name) {
 }  // namespace
 
 HINSTANCE LoadedModule::Instance() const {
-    if (!dynlib::StudioCallsEntryPoint())
-        return static_cast<HINSTANCE>(library);
+    if (!dynlib::StudioCallsEntryPoint()) return static_cast<HINSTANCE>(library);
     return reinterpret_cast<HINSTANCE>(const_cast<LoadedModule*>(this));
 }
 
@@ -49,8 +48,7 @@ const LoadedModule* FindModule(HINSTANCE instance) {
     LiveModules& live = Live();
     std::lock_guard guard(live.lock);
     for (const LoadedModule* module : live.records)
-        if (module->Instance() == instance)
-            return module;
+        if (module->Instance() == instance) return module;
     return nullptr;
 }
 
@@ -67,8 +65,7 @@ ModuleRegistry::~ModuleRegistry() {
 }
 
 void ModuleRegistry::Unload(LoadedModule& module) {
-    if (dynlib::StudioCallsEntryPoint())
-        module.entry(module.Instance(), kProcessDetach, nullptr);
+    if (dynlib::StudioCallsEntryPoint()) module.entry(module.Instance(), kProcessDetach, nullptr);
     {
         LiveModules& live = Live();
         std::lock_guard guard(live.lock);
@@ -81,12 +78,9 @@ std::vector<std::string> ModuleRegistry::LoadFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code failure;
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-         it.increment(failure))
-        if (it->path().extension() == ".dlm" && !it->is_directory())
-            files.push_back(it->path());
-    if (failure)
-        return {folder + ": cannot read the plug-in folder (" + failure.message() + ")"};
+    for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
+        if (it->path().extension() == ".dlm" && !it->is_directory()) files.push_back(it->path());
+    if (failure) return {folder + ": cannot read the plug-in folder (" + failure.message() + ")"};
     std::sort(files.begin(), files.end());
     std::vector<std::string> messages;
     for (const fs::path& file : files) {
@@ -99,8 +93,7 @@ std::vector<std::string> ModuleRegistry::LoadFolder(const std::string& folder) {
 std::vector<std::string> ModuleRegistry::LoadModule(const std::string& path) {
     std::string reason;
     void* library = dynlib::Open(path, reason);
-    if (!library)
-        return {path + ": not a loadable module: " + reason};
+    if (!library) return {path + ": not a loadable module: " + reason};
 
     const bool known = std::any_of(modules.begin(), modules.end(),
                                    [&](const auto& m) { return m->library == library; });
@@ -127,8 +120,7 @@ std::vector<std::string> ModuleRegistry::LoadModule(const std::string& path) {
         {"LibVersion", version != nullptr},
     };
     for (const auto& [name, present] : needed)
-        if (!present)
-            missing += (missing.empty() ? "" : ", ") + std::string(name);
+        if (!present) missing += (missing.empty() ? "" : ", ") + std::string(name);
     if (!missing.empty()) {
         dynlib::Close(library);
         return {path + ": not a Tintora module, missing export " + missing};
@@ -140,8 +132,7 @@ std::vector<std::string> ModuleRegistry::LoadModule(const std::string& path) {
         std::lock_guard guard(live.lock);
         live.records.push_back(&record);
     }
-    if (dynlib::StudioCallsEntryPoint() &&
-        !record.entry(record.Instance(), kProcessAttach, nullptr)) {
+    if (dynlib::StudioCallsEntryPoint() && !record.entry(record.Instance(), kProcessAttach, nullptr)) {
         // As the system does: a refused attach is followed by a detach.
         Unload(record);
         return {path + ": the module refused to start (DllMain answered 0)"};
@@ -150,8 +141,7 @@ std::vector<std::string> ModuleRegistry::LoadModule(const std::string& path) {
     std::vector<std::string> messages;
     const int count = numberClasses();
     if (count < 0 || count > kMaxClassesPerModule)
-        messages.push_back(path + ": LibNumberClasses answered " + std::to_string(count) +
-                           ", no class registered");
+        messages.push_back(path + ": LibNumberClasses answered " + std::to_string(count) + ", no class registered");
     for (int i = 0; i >= 0 && i < count && i < kMaxClassesPerModule; ++i) {
         ClassDesc* desc = classDesc(i);
         if (!desc) {
@@ -177,16 +167,14 @@ std::vector<std::string> ModuleRegistry::LoadModule(const std::string& path) {
 
 std::vector<ClassDesc*> ModuleRegistry::Classes() const {
     std::vector<ClassDesc*> all;
-    for (const auto& module : modules)
-        all.insert(all.end(), module->classes.begin(), module->classes.end());
+    for (const auto& module : modules) all.insert(all.end(), module->classes.begin(), module->classes.end());
     return all;
 }
 
 ClassDesc* ModuleRegistry::FindClass(Class_ID id) const {
     for (const auto& module : modules)
         for (ClassDesc* desc : module->classes)
-            if (desc->DescClassID() == id)
-                return desc;
+            if (desc->DescClassID() == id) return desc;
     return nullptr;
 }
 

@@ -23,10 +23,8 @@ MtlBase& MtlBase::operator=(const MtlBase& other) {
 CStr MtlBase::GetFullName() {
     CStr className;
     FillClassName(className);
-    if (name.Length() == 0)
-        return className;
-    if (className.Length() == 0)
-        return name;
+    if (name.Length() == 0) return className;
+    if (className.Length() == 0) return name;
     return CStr(name.str() + " (" + className.str() + ")");
 }
 
@@ -37,13 +35,11 @@ CStr MtlBase::GetSubTexmapTVName(int i) { return GetSubTexmapSlotName(i); }
 IOResult MtlBase::Save(ISave* stream) {
     stream->StartChunk(kNameChunk);
     IOResult result = stream->WriteString(name.data());
-    if (result != IO_OK)
-        return result;
+    if (result != IO_OK) return result;
     stream->FinishChunk();
     stream->StartChunk(kShadeTagChunk);
     result = studio::WriteI32(*stream, shadeTag);
-    if (result != IO_OK)
-        return result;
+    if (result != IO_OK) return result;
     stream->FinishChunk();
     return IO_OK;
 }
@@ -51,29 +47,21 @@ IOResult MtlBase::Save(ISave* stream) {
 IOResult MtlBase::Load(ILoad* stream) {
     for (;;) {
         IOResult result = stream->EnterChunk();
-        if (result == IO_END)
-            return IO_OK;
-        if (result != IO_OK)
-            return result;
+        if (result == IO_END) return IO_OK;
+        if (result != IO_OK) return result;
         switch (stream->ChunkId()) {
-        case kNameChunk:
-            result = stream->ReadString(name);
-            break;
+        case kNameChunk: result = stream->ReadString(name); break;
         case kShadeTagChunk: {
             std::int32_t tag = 0;
             result = studio::ReadI32(*stream, tag);
-            if (result == IO_OK)
-                shadeTag = tag;
+            if (result == IO_OK) shadeTag = tag;
             break;
         }
-        default:
-            break;  // unknown: skipped by LeaveChunk
+        default: break;  // unknown: skipped by LeaveChunk
         }
         const IOResult left = stream->LeaveChunk();
-        if (result != IO_OK)
-            return result;
-        if (left != IO_OK)
-            return left;
+        if (result != IO_OK) return result;
+        if (left != IO_OK) return left;
     }
 }
 

@@ -17,13 +17,10 @@ ParamBlockFactory& Factory() {
 
 ParamValue ZeroOf(int type) {
     switch (type) {
-    case TYPE_RGBA:
-        return Color();
+    case TYPE_RGBA: return Color();
     case TYPE_INT:
-    case TYPE_BOOL:
-        return 0;
-    default:
-        return 0.0f;
+    case TYPE_BOOL: return 0;
+    default: return 0.0f;
     }
 }
 
@@ -38,8 +35,7 @@ void SetParameterBlockFactory(ParamBlockFactory factory) { Factory() = std::move
 class ParamChangeRecord final : public TrackedRestore {
 public:
     ParamChangeRecord(ParamBlock& owner, int param, ParamCurve old, ParamCurve now)
-        : TrackedRestore({&owner}), block(&owner), index(param), before(std::move(old)),
-          after(std::move(now)) {}
+        : TrackedRestore({&owner}), block(&owner), index(param), before(std::move(old)), after(std::move(now)) {}
 
 private:
     void DoRestore() override { Put(before); }
@@ -56,8 +52,7 @@ private:
     ParamCurve after;
 };
 
-ParamBlock::ParamBlock(const ParamBlockDescID* desc, int count, DWORD blockVersion)
-    : version(blockVersion) {
+ParamBlock::ParamBlock(const ParamBlockDescID* desc, int count, DWORD blockVersion) : version(blockVersion) {
     for (int i = 0; desc && i < count; ++i) {
         descs.push_back(desc[i]);
         ParamCurve curve;
@@ -71,63 +66,45 @@ int ParamBlock::NumParams() { return int(curves.size()); }
 
 int ParamBlock::GetParameterType(int i) { return ValidIndex(i) ? descs[std::size_t(i)].type : -1; }
 
-bool ParamBlock::IsAnimatable(int i) const {
-    return ValidIndex(i) && descs[std::size_t(i)].animatable != 0;
-}
+bool ParamBlock::IsAnimatable(int i) const { return ValidIndex(i) && descs[std::size_t(i)].animatable != 0; }
 
 ParamValue ParamBlock::Value(int i, TimeValue t) const { return curves.at(std::size_t(i)).At(t); }
 ParamValue ParamBlock::BaseValue(int i) const { return curves.at(std::size_t(i)).base; }
-int ParamBlock::NumKeys(int i) const {
-    return ValidIndex(i) ? int(curves[std::size_t(i)].keys.size()) : 0;
-}
-const ParamKey& ParamBlock::Key(int i, int k) const {
-    return curves.at(std::size_t(i)).keys.at(std::size_t(k));
-}
+int ParamBlock::NumKeys(int i) const { return ValidIndex(i) ? int(curves[std::size_t(i)].keys.size()) : 0; }
+const ParamKey& ParamBlock::Key(int i, int k) const { return curves.at(std::size_t(i)).keys.at(std::size_t(k)); }
 
 template <typename T>
 BOOL ParamBlock::Read(int i, TimeValue t, T& v, Interval& valid) {
-    if (!ValidIndex(i))
-        return 0;
+    if (!ValidIndex(i)) return 0;
     const ParamCurve& curve = curves[std::size_t(i)];
     Interval span = valid;
     const ParamValue value = curve.At(t, span);
     int wanted = TYPE_FLOAT;
-    if constexpr (std::is_same_v<T, int>)
-        wanted = TYPE_INT;
-    if constexpr (std::is_same_v<T, Color>)
-        wanted = TYPE_RGBA;
+    if constexpr (std::is_same_v<T, int>) wanted = TYPE_INT;
+    if constexpr (std::is_same_v<T, Color>) wanted = TYPE_RGBA;
     const std::optional<ParamValue> converted = CoerceValue(wanted, value);
-    if (!converted)
-        return 0;
+    if (!converted) return 0;
     v = std::get<T>(*converted);
     valid = span;
     return 1;
 }
 
-BOOL ParamBlock::GetValue(int i, TimeValue t, float& v, Interval& valid) {
-    return Read(i, t, v, valid);
-}
-BOOL ParamBlock::GetValue(int i, TimeValue t, int& v, Interval& valid) {
-    return Read(i, t, v, valid);
-}
-BOOL ParamBlock::GetValue(int i, TimeValue t, Color& v, Interval& valid) {
-    return Read(i, t, v, valid);
-}
+BOOL ParamBlock::GetValue(int i, TimeValue t, float& v, Interval& valid) { return Read(i, t, v, valid); }
+BOOL ParamBlock::GetValue(int i, TimeValue t, int& v, Interval& valid) { return Read(i, t, v, valid); }
+BOOL ParamBlock::GetValue(int i, TimeValue t, Color& v, Interval& valid) { return Read(i, t, v, valid); }
 
 BOOL ParamBlock::SetValue(int i, TimeValue t, float v) { return StoreValue(i, t, v); }
 BOOL ParamBlock::SetValue(int i, TimeValue t, int v) { return StoreValue(i, t, v); }
 BOOL ParamBlock::SetValue(int i, TimeValue t, Color v) { return StoreValue(i, t, v); }
 
 std::optional<ParamValue> ParamBlock::Coerced(int i, const ParamValue& value) const {
-    if (!ValidIndex(i))
-        return std::nullopt;
+    if (!ValidIndex(i)) return std::nullopt;
     return CoerceValue(descs[std::size_t(i)].type, value);
 }
 
 bool ParamBlock::StoreValue(int i, TimeValue t, const ParamValue& value) {
     const std::optional<ParamValue> v = Coerced(i, value);
-    if (!v)
-        return false;
+    if (!v) return false;
     ParamCurve next = curves[std::size_t(i)];
     if (IsAnimatable(i) && AutoKey())
         next.SetKey(t, *v);
@@ -141,8 +118,7 @@ bool ParamBlock::StoreValue(int i, TimeValue t, const ParamValue& value) {
 
 bool ParamBlock::SetBaseValue(int i, const ParamValue& value) {
     const std::optional<ParamValue> v = Coerced(i, value);
-    if (!v)
-        return false;
+    if (!v) return false;
     ParamCurve next = curves[std::size_t(i)];
     next.base = *v;
     Commit(i, std::move(next));
@@ -150,11 +126,9 @@ bool ParamBlock::SetBaseValue(int i, const ParamValue& value) {
 }
 
 bool ParamBlock::SetKey(int i, TimeValue t, const ParamValue& value) {
-    if (!IsAnimatable(i))
-        return false;
+    if (!IsAnimatable(i)) return false;
     const std::optional<ParamValue> v = Coerced(i, value);
-    if (!v)
-        return false;
+    if (!v) return false;
     ParamCurve next = curves[std::size_t(i)];
     next.SetKey(t, *v);
     Commit(i, std::move(next));
@@ -162,8 +136,7 @@ bool ParamBlock::SetKey(int i, TimeValue t, const ParamValue& value) {
 }
 
 bool ParamBlock::DeleteKey(int i, int k) {
-    if (!ValidIndex(i) || k < 0 || k >= NumKeys(i))
-        return false;
+    if (!ValidIndex(i) || k < 0 || k >= NumKeys(i)) return false;
     ParamCurve next = curves[std::size_t(i)];
     next.DeleteKey(std::size_t(k));
     Commit(i, std::move(next));
@@ -174,8 +147,7 @@ void ParamBlock::Install(int i, const ParamCurve& curve) { curves[std::size_t(i)
 
 void ParamBlock::Commit(int i, ParamCurve next) {
     UndoStack& undo = TheUndoStack();
-    if (undo.Holding())
-        undo.Put(new ParamChangeRecord(*this, i, curves[std::size_t(i)], next));
+    if (undo.Holding()) undo.Put(new ParamChangeRecord(*this, i, curves[std::size_t(i)], next));
     curves[std::size_t(i)] = std::move(next);
     NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);
 }
@@ -190,7 +162,6 @@ ReferenceTarget* ParamBlock::Clone(RemapDir&) {
 
 IParamBlock* CreateParameterBlock(const ParamBlockDescID* desc, int count, DWORD version) {
     const studio::ParamBlockFactory& factory = studio::Factory();
-    if (factory)
-        return factory(desc, count, version);
+    if (factory) return factory(desc, count, version);
     return new studio::ParamBlock(desc, count, version);
 }

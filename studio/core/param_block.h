@@ -34,9 +34,7 @@ public:
     BOOL SetValue(int i, TimeValue t, int v) override;
     BOOL SetValue(int i, TimeValue t, Color v) override;
 
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override {
-        return REF_SUCCEED;
-    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     /// A block with the same descriptors, values and keys.
     ReferenceTarget* Clone(RemapDir& remap) override;
     void FillClassName(CStr& name) override { name = "Parameter Block"; }

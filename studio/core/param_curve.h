@@ -31,8 +31,8 @@ std::optional<ParamValue> CoerceValue(int type, const ParamValue& value);
 /// booleans step, holding each key's value until the next key.
 struct ParamCurve {
     int type = TYPE_FLOAT;
-    ParamValue base = 0.0f;        ///< the value while there are no keys
-    std::vector<ParamKey> keys;    ///< sorted by time, one per time
+    ParamValue base = 0.0f;      ///< the value while there are no keys
+    std::vector<ParamKey> keys;  ///< sorted by time, one per time
 
     /// The value at t. `valid` is narrowed to a span around t over which the
     /// value holds; without keys it is left as it was.

@@ -12,8 +12,9 @@ std::string PluginFolder(const std::string& flag, const char* variable, const st
     if (!flag.empty()) return flag;
     if (variable && *variable) return variable;
     if (program.empty()) {
-        error = "cannot find the folder of this program to load plug-ins from "
-                "(choose one with --plugins DIR or TINTORA_PLUGIN_PATH)";
+        error =
+            "cannot find the folder of this program to load plug-ins from "
+            "(choose one with --plugins DIR or TINTORA_PLUGIN_PATH)";
         return {};
     }
     return (fs::path(program).parent_path().parent_path() / "plugins").string();

@@ -11,8 +11,7 @@ namespace studio {
 /// path of the running program). Never the working directory: empty, with
 /// `error` saying how to choose one, when `program` is empty and nothing
 /// else names a folder.
-std::string PluginFolder(const std::string& flag, const char* variable, const std::string& program,
-                         std::string& error);
+std::string PluginFolder(const std::string& flag, const char* variable, const std::string& program, std::string& error);
 
 /// The same for this program, from its environment and its own path.
 std::string PluginFolder(const std::string& flag, std::string& error);

@@ -5,7 +5,6 @@
 
 #include "host/reference.h"
 
-
 struct RefBookkeeping {
     /// What the reference system last set as reference i of `maker`.
     static RefTargetHandle Held(const ReferenceMaker& maker, int i);
@@ -17,8 +16,8 @@ struct RefBookkeeping {
     static bool DependsOn(const ReferenceTarget* target, const ReferenceMaker* maker);
     /// True when `target` is non-null and no maker holds it.
     static bool Orphaned(const ReferenceTarget* target);
-    static void Notify(ReferenceTarget& from, RefTargetHandle sender, Interval changeInterval,
-                       PartID part, RefMessage message, SClass_ID sclass, bool propagate);
+    static void Notify(ReferenceTarget& from, RefTargetHandle sender, Interval changeInterval, PartID part,
+                       RefMessage message, SClass_ID sclass, bool propagate);
     /// Sends `message` to `maker` as if its reference `sender` had sent it,
     /// passing it on to the maker's dependents when the maker answers 1.
     static void TellMaker(ReferenceMaker& maker, RefTargetHandle sender, RefMessage message);

@@ -4,8 +4,8 @@
 
 namespace studio {
 
-RefChangeRecord::RefChangeRecord(ReferenceMaker& owner, int i, RefTargetHandle oldTarget,
-                                 RefTargetHandle newTarget, bool deleteOld)
+RefChangeRecord::RefChangeRecord(ReferenceMaker& owner, int i, RefTargetHandle oldTarget, RefTargetHandle newTarget,
+                                 bool deleteOld)
     : TrackedRestore({&owner, oldTarget, newTarget}),
       maker(&owner),
       index(i),
@@ -14,20 +14,17 @@ RefChangeRecord::RefChangeRecord(ReferenceMaker& owner, int i, RefTargetHandle o
       mayDelete(deleteOld) {}
 
 RefChangeRecord::~RefChangeRecord() {
-    if (!mayDelete)
-        return;
+    if (!mayDelete) return;
     // The base destructor has not run yet, so this record still counts
     // itself once per mention.
     // Deleting one target may delete or forget the other: read the members
     // afresh each time.
     for (RefTargetHandle* slot : {&before, &after}) {
         RefTargetHandle target = *slot;
-        if (!RefBookkeeping::Orphaned(target))
-            continue;
+        if (!RefBookkeeping::Orphaned(target)) continue;
         const std::size_t own = (target == before) + (target == after) +
                                 (static_cast<ReferenceMaker*>(target) == maker);
-        if (TheUndoStack().MentionCount(target) > own)
-            continue;
+        if (TheUndoStack().MentionCount(target) > own) continue;
         *slot = nullptr;
         target->DeleteThis();
     }
@@ -43,12 +40,9 @@ void RefChangeRecord::DoRestore() { Put(before); }
 void RefChangeRecord::DoRedo() { Put(after); }
 
 void RefChangeRecord::Forget(const Animatable* object) {
-    if (object == maker)
-        maker = nullptr;
-    if (object == before)
-        before = nullptr;
-    if (object == after)
-        after = nullptr;
+    if (object == maker) maker = nullptr;
+    if (object == before) before = nullptr;
+    if (object == after) after = nullptr;
 }
 
 }  // namespace studio

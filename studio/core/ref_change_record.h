@@ -14,8 +14,7 @@ namespace studio {
 /// REF_CHANGED from the target now in place.
 class RefChangeRecord final : public TrackedRestore {
 public:
-    RefChangeRecord(ReferenceMaker& maker, int index, RefTargetHandle before,
-                    RefTargetHandle after, bool mayDelete);
+    RefChangeRecord(ReferenceMaker& maker, int index, RefTargetHandle before, RefTargetHandle after, bool mayDelete);
     ~RefChangeRecord() override;
 
 private:

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "studio/core/ref_change_record.h"
 #include "studio/core/ref_bookkeeping.h"
+#include "studio/core/ref_change_record.h"
 #include "studio/core/undo_stack.h"
 
 namespace {
@@ -32,9 +32,7 @@ struct Wave {
     std::vector<const ReferenceTarget*> visited;  // each target forwards once
 };
 
-bool Alive(const ReferenceTarget* target) {
-    return !Contains(destroyedWhileNotifying, target);
-}
+bool Alive(const ReferenceTarget* target) { return !Contains(destroyedWhileNotifying, target); }
 
 }  // namespace
 
@@ -42,30 +40,22 @@ bool Alive(const ReferenceTarget* target) {
 // message is not visited again, which ends cycles and repeated diamonds.
 struct RefBookkeeping::Notifier {
     static void Send(ReferenceTarget& from, RefTargetHandle sender, Wave& wave) {
-        if (Contains(wave.visited, static_cast<const ReferenceTarget*>(&from)))
-            return;
+        if (Contains(wave.visited, static_cast<const ReferenceTarget*>(&from))) return;
         wave.visited.push_back(&from);
         notifying.push_back(&from);
         const std::vector<ReferenceMaker*> dependents = from.dependents;
         for (ReferenceMaker* dependent : dependents) {
-            if (!Alive(&from))
-                break;
-            if (!Contains(from.dependents, dependent))
-                continue;  // dropped by an earlier answer
-            if (wave.sclass != SCLASS_ALL && dependent->SuperClassCode() != wave.sclass)
-                continue;
+            if (!Alive(&from)) break;
+            if (!Contains(from.dependents, dependent)) continue;  // dropped by an earlier answer
+            if (wave.sclass != SCLASS_ALL && dependent->SuperClassCode() != wave.sclass) continue;
             PartID part = wave.part;
-            const RefResult answer =
-                dependent->OnReferenceMessage(wave.changeInterval, sender, part, wave.message);
-            if (!wave.propagate || answer != REF_SUCCEED || !Alive(&from) ||
-                !Contains(from.dependents, dependent))
+            const RefResult answer = dependent->OnReferenceMessage(wave.changeInterval, sender, part, wave.message);
+            if (!wave.propagate || answer != REF_SUCCEED || !Alive(&from) || !Contains(from.dependents, dependent))
                 continue;
-            if (auto* next = dynamic_cast<ReferenceTarget*>(dependent))
-                Send(*next, next, wave);
+            if (auto* next = dynamic_cast<ReferenceTarget*>(dependent)) Send(*next, next, wave);
         }
         notifying.pop_back();
-        if (notifying.empty())
-            destroyedWhileNotifying.clear();
+        if (notifying.empty()) destroyedWhileNotifying.clear();
     }
 };
 
@@ -75,14 +65,11 @@ bool RefBookkeeping::DependsOn(const ReferenceTarget* target, const ReferenceMak
     while (!pending.empty()) {
         const ReferenceMaker* next = pending.back();
         pending.pop_back();
-        if (next == maker)
-            return true;
-        if (Contains(seen, next))
-            continue;
+        if (next == maker) return true;
+        if (Contains(seen, next)) continue;
         seen.push_back(next);
         for (RefTargetHandle held : next->held)
-            if (held)
-                pending.push_back(held);
+            if (held) pending.push_back(held);
     }
     return false;
 }
@@ -92,24 +79,19 @@ RefTargetHandle RefBookkeeping::Held(const ReferenceMaker& maker, int i) {
 }
 
 RefTargetHandle RefBookkeeping::Assign(ReferenceMaker& maker, int i, RefTargetHandle target) {
-    if (maker.held.size() <= std::size_t(i))
-        maker.held.resize(std::size_t(i) + 1, nullptr);
+    if (maker.held.size() <= std::size_t(i)) maker.held.resize(std::size_t(i) + 1, nullptr);
     RefTargetHandle old = maker.held[std::size_t(i)];
     maker.SetReference(i, target);
     maker.held[std::size_t(i)] = target;
-    if (target && !Contains(target->dependents, &maker))
-        target->dependents.push_back(&maker);
-    if (old && old != target && !Contains(maker.held, old))
-        std::erase(old->dependents, &maker);
+    if (target && !Contains(target->dependents, &maker)) target->dependents.push_back(&maker);
+    if (old && old != target && !Contains(maker.held, old)) std::erase(old->dependents, &maker);
     return old;
 }
 
-bool RefBookkeeping::Orphaned(const ReferenceTarget* target) {
-    return target && target->dependents.empty();
-}
+bool RefBookkeeping::Orphaned(const ReferenceTarget* target) { return target && target->dependents.empty(); }
 
-void RefBookkeeping::Notify(ReferenceTarget& from, RefTargetHandle sender, Interval changeInterval,
-                            PartID part, RefMessage message, SClass_ID sclass, bool propagate) {
+void RefBookkeeping::Notify(ReferenceTarget& from, RefTargetHandle sender, Interval changeInterval, PartID part,
+                            RefMessage message, SClass_ID sclass, bool propagate) {
     Wave wave{changeInterval, part, message, sclass, propagate, {}};
     Notifier::Send(from, sender, wave);
 }
@@ -117,8 +99,7 @@ void RefBookkeeping::Notify(ReferenceTarget& from, RefTargetHandle sender, Inter
 void RefBookkeeping::TellMaker(ReferenceMaker& maker, RefTargetHandle sender, RefMessage message) {
     PartID part = PART_ALL;
     const RefResult answer = maker.OnReferenceMessage(WHOLE_INTERVAL, sender, part, message);
-    if (answer != REF_SUCCEED)
-        return;
+    if (answer != REF_SUCCEED) return;
     if (auto* target = dynamic_cast<ReferenceTarget*>(&maker))
         target->NotifyDependents(WHOLE_INTERVAL, PART_ALL, message);
 }
@@ -138,15 +119,13 @@ ReferenceMaker::~ReferenceMaker() {
             !Contains(target->dependents, static_cast<ReferenceMaker*>(this)))
             continue;
         std::erase(target->dependents, this);
-        if (target != this && target->dependents.empty())
-            target->DeleteThis();
+        if (target != this && target->dependents.empty()) target->DeleteThis();
     }
 }
 
 RefResult ReferenceMaker::ReplaceReference(int i, RefTargetHandle target, int deleteOld) {
     // A loop of references could never be released nor notified sensibly.
-    if (i < 0 || (target && RefBookkeeping::DependsOn(target, this)))
-        return kRefFail;
+    if (i < 0 || (target && RefBookkeeping::DependsOn(target, this))) return kRefFail;
     RefTargetHandle old = RefBookkeeping::Held(*this, i);
     if (old == target) {
         SetReference(i, target);
@@ -167,31 +146,25 @@ RefResult ReferenceMaker::DeleteReference(int i) { return ReplaceReference(i, nu
 
 void ReferenceMaker::DeleteAllRefsFromMe() {
     for (std::size_t i = 0; i < held.size(); ++i)
-        if (held[i])
-            DeleteReference(int(i));
+        if (held[i]) DeleteReference(int(i));
 }
 
 ReferenceTarget::~ReferenceTarget() {
     studio::TheUndoStack().ObjectDestroyed(this);
-    if (Contains(notifying, static_cast<const ReferenceTarget*>(this)))
-        destroyedWhileNotifying.push_back(this);
+    if (Contains(notifying, static_cast<const ReferenceTarget*>(this))) destroyedWhileNotifying.push_back(this);
     const std::vector<ReferenceMaker*> makers = std::move(dependents);
     dependents.clear();
     for (ReferenceMaker* maker : makers) {
         for (std::size_t i = 0; i < maker->held.size(); ++i) {
-            if (maker->held[i] != this)
-                continue;
-            if (maker != this)
-                maker->SetReference(int(i), nullptr);
+            if (maker->held[i] != this) continue;
+            if (maker != this) maker->SetReference(int(i), nullptr);
             maker->held[i] = nullptr;
         }
     }
 }
 
-RefResult ReferenceTarget::NotifyDependents(Interval changeInterval, PartID part,
-                                            RefMessage message, SClass_ID sclass, int propagate,
-                                            RefTargetHandle target) {
-    RefBookkeeping::Notify(*this, target ? target : this, changeInterval, part, message, sclass,
-                           propagate != 0);
+RefResult ReferenceTarget::NotifyDependents(Interval changeInterval, PartID part, RefMessage message, SClass_ID sclass,
+                                            int propagate, RefTargetHandle target) {
+    RefBookkeeping::Notify(*this, target ? target : this, changeInterval, part, message, sclass, propagate != 0);
     return REF_SUCCEED;
 }

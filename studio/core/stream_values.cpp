@@ -5,14 +5,12 @@
 namespace studio {
 
 void PutLE(std::uint8_t* at, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        at[i] = std::uint8_t(value >> (8 * i));
+    for (int i = 0; i < size; ++i) at[i] = std::uint8_t(value >> (8 * i));
 }
 
 std::uint32_t GetLE(const std::uint8_t* at, int size) {
     std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i)
-        value |= std::uint32_t(at[i]) << (8 * i);
+    for (int i = 0; i < size; ++i) value |= std::uint32_t(at[i]) << (8 * i);
     return value;
 }
 
@@ -27,8 +25,7 @@ IOResult WriteLE(ISave& out, std::uint32_t value, int size) {
 IOResult ReadLE(ILoad& in, std::uint32_t& value, int size) {
     std::uint8_t bytes[4];
     const IOResult result = in.Read(bytes, std::size_t(size));
-    if (result == IO_OK)
-        value = GetLE(bytes, size);
+    if (result == IO_OK) value = GetLE(bytes, size);
     return result;
 }
 
@@ -36,33 +33,26 @@ IOResult ReadLE(ILoad& in, std::uint32_t& value, int size) {
 
 IOResult WriteU16(ISave& out, std::uint16_t value) { return WriteLE(out, value, 2); }
 IOResult WriteU32(ISave& out, std::uint32_t value) { return WriteLE(out, value, 4); }
-IOResult WriteI32(ISave& out, std::int32_t value) {
-    return WriteLE(out, std::uint32_t(value), 4);
-}
-IOResult WriteFloat(ISave& out, float value) {
-    return WriteLE(out, std::bit_cast<std::uint32_t>(value), 4);
-}
+IOResult WriteI32(ISave& out, std::int32_t value) { return WriteLE(out, std::uint32_t(value), 4); }
+IOResult WriteFloat(ISave& out, float value) { return WriteLE(out, std::bit_cast<std::uint32_t>(value), 4); }
 
 IOResult ReadU16(ILoad& in, std::uint16_t& value) {
     std::uint32_t wide = 0;
     const IOResult result = ReadLE(in, wide, 2);
-    if (result == IO_OK)
-        value = std::uint16_t(wide);
+    if (result == IO_OK) value = std::uint16_t(wide);
     return result;
 }
 IOResult ReadU32(ILoad& in, std::uint32_t& value) { return ReadLE(in, value, 4); }
 IOResult ReadI32(ILoad& in, std::int32_t& value) {
     std::uint32_t raw = 0;
     const IOResult result = ReadLE(in, raw, 4);
-    if (result == IO_OK)
-        value = std::int32_t(raw);
+    if (result == IO_OK) value = std::int32_t(raw);
     return result;
 }
 IOResult ReadFloat(ILoad& in, float& value) {
     std::uint32_t raw = 0;
     const IOResult result = ReadLE(in, raw, 4);
-    if (result == IO_OK)
-        value = std::bit_cast<float>(raw);
+    if (result == IO_OK) value = std::bit_cast<float>(raw);
     return result;
 }
 

@@ -35,10 +35,8 @@ void MemorySave::FinishChunk() {
 }
 
 IOResult MemorySave::Write(const void* data, std::size_t size) {
-    if (size == 0)
-        return IO_OK;
-    if (!data)
-        return IO_ERROR;
+    if (size == 0) return IO_OK;
+    if (!data) return IO_ERROR;
     const auto* from = static_cast<const std::uint8_t*>(data);
     bytes.insert(bytes.end(), from, from + size);
     return IO_OK;
@@ -60,8 +58,8 @@ FileSave::FileSave(std::string target) : path(std::move(target)) {}
 
 IOResult FileSave::Commit() {
     if (!Good() || OpenChunks() != 0) {
-        error = path + ": not saved, the stream is incomplete (" +
-                std::to_string(OpenChunks()) + " chunk(s) left open)";
+        error = path + ": not saved, the stream is incomplete (" + std::to_string(OpenChunks()) +
+                " chunk(s) left open)";
         return IO_ERROR;
     }
     error = ReplaceFileContents(path, Data().data(), Data().size());
@@ -81,14 +79,11 @@ void MemoryLoad::Reset(Bytes data) {
 std::size_t MemoryLoad::Remaining() const { return LevelEnd() - pos; }
 
 IOResult MemoryLoad::EnterChunk() {
-    if (Remaining() == 0)
-        return IO_END;
-    if (Remaining() < kChunkHeaderSize)
-        return IO_ERROR;
+    if (Remaining() == 0) return IO_END;
+    if (Remaining() < kChunkHeaderSize) return IO_ERROR;
     const USHORT id = USHORT(GetLE(&bytes[pos], 2));
     const std::size_t length = GetLE(&bytes[pos + 2], 4);
-    if (length > Remaining() - kChunkHeaderSize)
-        return IO_ERROR;
+    if (length > Remaining() - kChunkHeaderSize) return IO_ERROR;
     pos += kChunkHeaderSize;
     frames.push_back({id, pos + length});
     return IO_OK;
@@ -97,28 +92,23 @@ IOResult MemoryLoad::EnterChunk() {
 USHORT MemoryLoad::ChunkId() { return frames.empty() ? USHORT(0) : frames.back().id; }
 
 IOResult MemoryLoad::LeaveChunk() {
-    if (frames.empty())
-        return IO_ERROR;
+    if (frames.empty()) return IO_ERROR;
     pos = frames.back().end;
     frames.pop_back();
     return IO_OK;
 }
 
 IOResult MemoryLoad::Read(void* data, std::size_t size) {
-    if (size > Remaining() || (size != 0 && !data))
-        return IO_ERROR;
-    if (size != 0)
-        std::memcpy(data, &bytes[pos], size);
+    if (size > Remaining() || (size != 0 && !data)) return IO_ERROR;
+    if (size != 0) std::memcpy(data, &bytes[pos], size);
     pos += size;
     return IO_OK;
 }
 
 IOResult MemoryLoad::ReadString(CStr& text) {
-    if (Remaining() < 4)
-        return IO_ERROR;
+    if (Remaining() < 4) return IO_ERROR;
     const std::uint32_t length = GetLE(&bytes[pos], 4);
-    if (length > kMaxStringLength || length > Remaining() - 4)
-        return IO_ERROR;
+    if (length > kMaxStringLength || length > Remaining() - 4) return IO_ERROR;
     const auto* first = reinterpret_cast<const char*>(&bytes[pos + 4]);
     text = CStr(std::string(first, length));
     pos += 4 + length;

@@ -20,12 +20,9 @@ bool Is(const Window& w, const char* className) {
 ControlWidget* MakeButton(const Window& w, ActionRunner& runner, QWidget* parent) {
     switch (w.style & window_style::ButtonKindMask) {
     case window_style::CheckBox:
-    case window_style::AutoCheckBox:
-        return new CheckBoxWidget(w.handle, runner, parent);
-    case window_style::GroupBox:
-        return new GroupBoxWidget(w.handle, runner, parent);
-    default:
-        return new PushButtonWidget(w.handle, runner, parent);
+    case window_style::AutoCheckBox: return new CheckBoxWidget(w.handle, runner, parent);
+    case window_style::GroupBox: return new GroupBoxWidget(w.handle, runner, parent);
+    default: return new PushButtonWidget(w.handle, runner, parent);
     }
 }
 

@@ -19,8 +19,7 @@ constexpr int ParameterRollup = 1;  // after "About Tintora"
 }  // namespace
 
 MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
-    : QMainWindow(parent), session(std::move(owned)),
-      preview(std::make_unique<PreviewWorker>(SwatchSize, SphereSize)) {
+    : QMainWindow(parent), session(std::move(owned)), preview(std::make_unique<PreviewWorker>(SwatchSize, SphereSize)) {
     Windows().SetMessageBoxProvider([this](HWND, std::string_view text, std::string_view caption, UINT type) {
         return AskMessageBox(text, caption, type);
     });

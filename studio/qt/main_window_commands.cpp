@@ -102,7 +102,8 @@ void MainWindow::UpdateActions() {
 void MainWindow::FillUndoHistoryMenu() {
     undoHistoryMenu->clear();
     const UndoStack& undo = TheUndoStack();
-    const auto addSteps = [this](const QString& section, const std::vector<std::string>& names, bool (UndoStack::*step)()) {
+    const auto addSteps = [this](const QString& section, const std::vector<std::string>& names,
+                                 bool (UndoStack::*step)()) {
         undoHistoryMenu->addSection(section);
         for (std::size_t i = 0; i < names.size(); ++i)
             undoHistoryMenu->addAction(QString::fromStdString(names[i]), this, [this, i, step] {
@@ -120,8 +121,8 @@ void MainWindow::FillSubTextureMenu() {
     subTextureMenu->clear();
     Texmap* edited = session->Edited();
     for (const auto& [slot, map] : session->NestedTintoras()) {
-        const QString label = QString::fromStdString(edited->GetSubTexmapSlotName(slot).str()) +
-                              QStringLiteral(": ") + QString::fromStdString(map->GetFullName().str());
+        const QString label = QString::fromStdString(edited->GetSubTexmapSlotName(slot).str()) + QStringLiteral(": ") +
+                              QString::fromStdString(map->GetFullName().str());
         subTextureMenu->addAction(label, this, [this, s = slot] { EnterSubTexture(s); });
     }
 }
@@ -159,8 +160,9 @@ bool MainWindow::NewScene() {
 
 bool MainWindow::OpenScene() {
     if (!MaybeSave()) return false;
-    const QString path =
-        hooks.openFile ? hooks.openFile() : QFileDialog::getOpenFileName(this, tr("Open Scene"), QString(), SceneFilter());
+    const QString path = hooks.openFile
+                             ? hooks.openFile()
+                             : QFileDialog::getOpenFileName(this, tr("Open Scene"), QString(), SceneFilter());
     return !path.isEmpty() && OpenScene(path);
 }
 
@@ -212,8 +214,8 @@ bool MainWindow::SaveTo(const QString& path) {
 
 std::optional<Texmap*> MainWindow::ChooseTexture(MtlBase& texture, int slot) {
     const QString slotName = QString::fromStdString(texture.GetSubTexmapSlotName(slot).str());
-    const std::optional<TextureChoice> choice =
-        hooks.chooseTexture ? hooks.chooseTexture(slotName) : AskTextureChoice(this, slotName);
+    const std::optional<TextureChoice> choice = hooks.chooseTexture ? hooks.chooseTexture(slotName)
+                                                                    : AskTextureChoice(this, slotName);
     if (!choice) return std::nullopt;
     std::string problem;
     const std::optional<Texmap*> made = MakeChosenTexture(*choice, session->Classes(), problem);

@@ -17,7 +17,9 @@ QLabel* ImageLabel(int size, QWidget* parent) {
 }  // namespace
 
 PreviewPanel::PreviewPanel(int sphereSize, int swatchSize, QWidget* parent)
-    : QWidget(parent), sphere(ImageLabel(sphereSize, this)), swatch(ImageLabel(swatchSize, this)),
+    : QWidget(parent),
+      sphere(ImageLabel(sphereSize, this)),
+      swatch(ImageLabel(swatchSize, this)),
       caption(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -40,8 +40,7 @@ ColorRGBA Shade(Vec n, const ColorRGBA& c) {
     const float rim = 0.12f * (1.0f - n.z);
     const float specular = 0.35f * std::pow(std::max(0.0f, Dot(n, halfway)), 40.0f);
     const float light = 0.18f + 0.82f * diffuse + rim;
-    return {Clamp01(c.r) * light + specular, Clamp01(c.g) * light + specular, Clamp01(c.b) * light + specular,
-            1.0f};
+    return {Clamp01(c.r) * light + specular, Clamp01(c.g) * light + specular, Clamp01(c.b) * light + specular, 1.0f};
 }
 
 }  // namespace

@@ -14,8 +14,7 @@ namespace studio::qt {
 
 class RollupPanel : public QWidget {
 public:
-    RollupPanel(HWND dialog, const QString& title, const DialogUnits& units, ActionRunner& runner,
-                QWidget* parent);
+    RollupPanel(HWND dialog, const QString& title, const DialogUnits& units, ActionRunner& runner, QWidget* parent);
 
     HWND Dialog() const { return dialog; }
     QString Title() const { return titleBar->text(); }

@@ -19,8 +19,7 @@ QImage WindowImage(const Window& window) {
     return QImage::fromData(resource->bytes, int(resource->size), "BMP");
 }
 
-StaticWidget::StaticWidget(HWND window, ActionRunner& runner, QWidget* parent)
-    : ControlWidget(window, runner, parent) {
+StaticWidget::StaticWidget(HWND window, ActionRunner& runner, QWidget* parent) : ControlWidget(window, runner, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (const Window* w = State(); w && Kind(*w) == window_style::StaticBitmap) image = WindowImage(*w);
 }
@@ -34,11 +33,8 @@ void StaticWidget::paintEvent(QPaintEvent*) {
         // Shown at its own size from the top left, as image statics do.
         if (!image.isNull()) painter.drawImage(QPoint(0, 0), image);
         break;
-    case window_style::StaticEtchedHorz:
-        PaintEtchedLine(painter);
-        break;
-    default:
-        PaintText(painter, *w);
+    case window_style::StaticEtchedHorz: PaintEtchedLine(painter); break;
+    default: PaintText(painter, *w);
     }
 }
 

@@ -12,7 +12,8 @@ namespace {
 // Text as a person reads it: no mnemonic marks, no trailing "=" or ":".
 std::string Readable(std::string text) {
     std::erase(text, '&');
-    while (!text.empty() && (text.back() == '=' || text.back() == ':' || std::isspace(static_cast<unsigned char>(text.back()))))
+    while (!text.empty() &&
+           (text.back() == '=' || text.back() == ':' || std::isspace(static_cast<unsigned char>(text.back()))))
         text.pop_back();
     return text;
 }
@@ -34,8 +35,7 @@ const Window* LabelBefore(const Window& control) {
     for (HWND child : parent->children) {
         const Window* w = Windows().Find(child);
         if (!w || !IsLabel(*w) || w->x + w->cx > control.x + 1 || std::abs(w->y - control.y) > HalfLine) continue;
-        if (!best || std::abs(w->y - control.y) < std::abs(best->y - control.y) ||
-            (w->y == best->y && w->x > best->x))
+        if (!best || std::abs(w->y - control.y) < std::abs(best->y - control.y) || (w->y == best->y && w->x > best->x))
             best = w;
     }
     return best;

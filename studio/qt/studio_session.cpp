@@ -6,8 +6,7 @@
 namespace studio::qt {
 
 StudioSession::StudioSession()
-    : host(std::make_unique<MaterialEditorHost>()),
-      editPath(std::make_unique<EditPath>([this] { modified = true; })) {
+    : host(std::make_unique<MaterialEditorHost>()), editPath(std::make_unique<EditPath>([this] { modified = true; })) {
     host->SetMapChangedCallback([this] { reloadDue = true; });
 }
 

@@ -8,16 +8,13 @@
 
 namespace studio::qt {
 
-QColor ColorFromWord(DWORD word) {
-    return QColor(int(word & 0xff), int((word >> 8) & 0xff), int((word >> 16) & 0xff));
-}
+QColor ColorFromWord(DWORD word) { return QColor(int(word & 0xff), int((word >> 8) & 0xff), int((word >> 16) & 0xff)); }
 
 DWORD WordFromColor(const QColor& color) {
     return DWORD(color.red()) | DWORD(color.green()) << 8 | DWORD(color.blue()) << 16;
 }
 
-SwatchWidget::SwatchWidget(HWND window, ActionRunner& runner, QWidget* parent)
-    : ControlWidget(window, runner, parent) {
+SwatchWidget::SwatchWidget(HWND window, ActionRunner& runner, QWidget* parent) : ControlWidget(window, runner, parent) {
     setCursor(Qt::PointingHandCursor);
 }
 

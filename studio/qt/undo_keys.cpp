@@ -16,8 +16,7 @@ bool IsUndoOrRedo(const QKeyEvent& key) {
 }  // namespace
 
 bool WindowUndoKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::ShortcutOverride || !IsUndoOrRedo(*static_cast<QKeyEvent*>(event)))
-        return false;
+    if (event->type() != QEvent::ShortcutOverride || !IsUndoOrRedo(*static_cast<QKeyEvent*>(event))) return false;
     if (const auto* line = qobject_cast<QLineEdit*>(watched); line && line->isModified()) return false;
     // Not taken here: the window's shortcut runs.
     event->ignore();

@@ -45,5 +45,4 @@ ImageReadResult ReadImage(const std::string& path);
 /// Writes `image` to `path` in the format its extension names. The pixels go
 /// to a temporary file in the same folder, which is renamed over `path` only
 /// once it is complete. Answers an empty text on success, else the problem.
-std::string WriteImage(const std::string& path, const ImageBuffer& image,
-                       PixelDepth depth = PixelDepth::Auto);
+std::string WriteImage(const std::string& path, const ImageBuffer& image, PixelDepth depth = PixelDepth::Auto);

@@ -14,11 +14,11 @@
 
 /// One band of rows in a file's own form.
 struct EncodedBand {
-    int first = 0, end = 0;              ///< the rows it holds
-    std::vector<unsigned char> bytes;    ///< what goes into the file
-    std::shared_ptr<void> reusable;      ///< a format's working state, kept from band to band
-    std::uint64_t writer = 0;            ///< the writer `reusable` belongs to
-    std::string error;                   ///< why encoding failed, if it did
+    int first = 0, end = 0;            ///< the rows it holds
+    std::vector<unsigned char> bytes;  ///< what goes into the file
+    std::shared_ptr<void> reusable;    ///< a format's working state, kept from band to band
+    std::uint64_t writer = 0;          ///< the writer `reusable` belongs to
+    std::string error;                 ///< why encoding failed, if it did
 };
 
 class ImageFileWriter {
@@ -38,5 +38,5 @@ public:
 struct ImageFileSettings {
     int width = 0, height = 0;
     PixelDepth depth = PixelDepth::UInt8;  ///< never Auto
-    bool alpha = true;   ///< keep alpha where the format holds it
+    bool alpha = true;                     ///< keep alpha where the format holds it
 };

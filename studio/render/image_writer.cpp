@@ -17,8 +17,7 @@ namespace {
 
 std::string Extension(const std::string& path) {
     std::string text = fs::path(path).extension().string();
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char ch) { return char(std::tolower(ch)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
     return text;
 }
 
@@ -87,8 +86,8 @@ std::string ImageBandWriter::Open(const std::string& path, int width, int height
     if (width <= 0 || height <= 0) return path + ": nothing to write (the image is empty)";
     const int largest = LargestSide(Extension(path));
     if (width > largest || height > largest)
-        return path + ": " + std::to_string(width) + "x" + std::to_string(height) + " is too large for this format (at most " +
-               std::to_string(largest) + " pixels a side)";
+        return path + ": " + std::to_string(width) + "x" + std::to_string(height) +
+               " is too large for this format (at most " + std::to_string(largest) + " pixels a side)";
     ImageFileSettings settings;
     settings.width = width;
     settings.height = height;
@@ -135,8 +134,8 @@ std::string ImageBandWriter::Write(const EncodedBand& band) {
     if (!s.format || s.failed) return s.Fail({});
     if (!band.error.empty()) return s.Fail(band.error);
     if (band.first != s.nextRow || band.end <= band.first || band.end > s.height)
-        return s.Fail("rows " + std::to_string(band.first) + ".." + std::to_string(band.end) +
-                      " do not follow row " + std::to_string(s.nextRow));
+        return s.Fail("rows " + std::to_string(band.first) + ".." + std::to_string(band.end) + " do not follow row " +
+                      std::to_string(s.nextRow));
     if (!s.format->Write(band)) return s.Fail(s.format->Error());
     s.nextRow = band.end;
     return {};

@@ -25,7 +25,7 @@ std::unique_ptr<ImageRowReader> OpenReader(const std::string& path, std::string&
 }
 
 OIIO::TypeDesc TypeOf(PixelDepth depth) {
-    return depth == PixelDepth::Float32 ? OIIO::TypeDesc::FLOAT
+    return depth == PixelDepth::Float32  ? OIIO::TypeDesc::FLOAT
            : depth == PixelDepth::UInt16 ? OIIO::TypeDesc::UINT16
                                          : OIIO::TypeDesc::UINT8;
 }
@@ -52,8 +52,10 @@ public:
         for (std::size_t done = 0; done < size && failure.empty();) {
             const ssize_t put = ::pwrite(fd, bytes + done, size - done, off_t(offset) + off_t(done));
             if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) failure = std::strerror(put < 0 ? errno : EIO);
-            else done += std::size_t(put);
+            if (put <= 0)
+                failure = std::strerror(put < 0 ? errno : EIO);
+            else
+                done += std::size_t(put);
         }
         return size;
     }
@@ -80,7 +82,8 @@ private:
 
 class OiioFileWriter final : public ImageFileWriter {
 public:
-    OiioFileWriter(std::unique_ptr<OIIO::ImageOutput> output, int imageWidth, int channelCount, OIIO::TypeDesc sampleType)
+    OiioFileWriter(std::unique_ptr<OIIO::ImageOutput> output, int imageWidth, int channelCount,
+                   OIIO::TypeDesc sampleType)
         : out(std::move(output)), width(imageWidth), channels(channelCount), type(sampleType) {}
     ~OiioFileWriter() override {
         if (open) out->close();

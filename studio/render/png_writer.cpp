@@ -57,8 +57,8 @@ public:
         std::uint8_t header[13];
         PutBigEndian(std::uint32_t(width), header);
         PutBigEndian(std::uint32_t(height), header + 4);
-        header[8] = 8;                       // bits per sample
-        header[9] = channels == 4 ? 6 : 2;   // RGBA or RGB
+        header[8] = 8;                             // bits per sample
+        header[9] = channels == 4 ? 6 : 2;         // RGBA or RGB
         header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, not interlaced
         return Put(signature, 8) && Chunk("IHDR", {{header, 13}});
     }
@@ -89,8 +89,8 @@ public:
         checksum = std::uint32_t(adler32_combine(checksum, state.adler, z_off_t(state.filtered.size())));
         PutBigEndian(checksum, trailer);
         const bool first = band.first == 0, last = band.end == height;
-        return Chunk("IDAT", {{zlibHeader, first ? 2u : 0u}, {band.bytes.data(), band.bytes.size()},
-                              {trailer, last ? 4u : 0u}});
+        return Chunk(
+            "IDAT", {{zlibHeader, first ? 2u : 0u}, {band.bytes.data(), band.bytes.size()}, {trailer, last ? 4u : 0u}});
     }
 
     bool Close() override {

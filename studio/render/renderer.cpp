@@ -154,8 +154,8 @@ std::string TooLarge(const std::string& path, const RenderSettings& settings) {
     if (settings.width > kMaxImageSide || settings.height > kMaxImageSide ||
         std::size_t(settings.width) * std::size_t(settings.height) > kMaxImagePixels)
         return path + ": the image is too large (" + std::to_string(settings.width) + "x" +
-               std::to_string(settings.height) + "; at most " + std::to_string(kMaxImagePixels) +
-               " pixels and " + std::to_string(kMaxImageSide) + " along a side)";
+               std::to_string(settings.height) + "; at most " + std::to_string(kMaxImagePixels) + " pixels and " +
+               std::to_string(kMaxImageSide) + " along a side)";
     return {};
 }
 
@@ -203,9 +203,7 @@ std::size_t FileNameStart(const std::string& path) {
 
 }  // namespace
 
-bool HasFrameMark(const std::string& pattern) {
-    return pattern.find('#', FileNameStart(pattern)) != std::string::npos;
-}
+bool HasFrameMark(const std::string& pattern) { return pattern.find('#', FileNameStart(pattern)) != std::string::npos; }
 
 std::string FramePath(const std::string& pattern, int frame) {
     const std::string digits = std::to_string(std::abs(static_cast<long long>(frame)));
@@ -226,23 +224,22 @@ std::string FramePath(const std::string& pattern, int frame) {
     return out;
 }
 
-std::string RenderToFile(Texmap& texture, TimeValue t, const RenderSettings& settings,
-                         const std::string& path, PixelDepth depth) {
+std::string RenderToFile(Texmap& texture, TimeValue t, const RenderSettings& settings, const std::string& path,
+                         PixelDepth depth) {
     if (settings.width <= 0 || settings.height <= 0)
         return path + ": the image size must be positive (" + std::to_string(settings.width) + "x" +
                std::to_string(settings.height) + ")";
     if (std::string error = TooLarge(path, settings); !error.empty()) return error;
     ImageBandWriter writer;
-    if (std::string error = writer.Open(path, settings.width, settings.height, depth); !error.empty())
-        return error;
+    if (std::string error = writer.Open(path, settings.width, settings.height, depth); !error.empty()) return error;
     Interval valid = WHOLE_INTERVAL;
     texture.Update(t, valid);  // the only write; every evaluation below only reads
     if (std::string error = RenderBands(texture, t, settings, writer, nullptr); !error.empty()) return error;
     return writer.Finish();
 }
 
-std::string RenderImageToFile(Texmap& texture, StreamedImageTex& source, TimeValue t,
-                              const RenderSettings& settings, const std::string& path, PixelDepth depth) {
+std::string RenderImageToFile(Texmap& texture, StreamedImageTex& source, TimeValue t, const RenderSettings& settings,
+                              const std::string& path, PixelDepth depth) {
     RenderSettings sized = settings;
     sized.width = source.Width();
     sized.height = source.Height();
@@ -257,16 +254,14 @@ std::string RenderImageToFile(Texmap& texture, StreamedImageTex& source, TimeVal
 
 std::string RenderSequence(Texmap& texture, const std::string& pattern, int first, int last,
                            const RenderSettings& settings, TimeValue ticksPerFrame, PixelDepth depth) {
-    if (last < first)
-        return "the frame range " + std::to_string(first) + ".." + std::to_string(last) + " is empty";
+    if (last < first) return "the frame range " + std::to_string(first) + ".." + std::to_string(last) + " is empty";
     if (first != last && !HasFrameMark(pattern))
         return pattern + ": a sequence of frames needs '#' marks for the frame number";
     for (int frame = first; frame <= last; ++frame) {
         const long long time = static_cast<long long>(frame) * ticksPerFrame;
         if (time < TIME_NegInfinity || time > TIME_PosInfinity)
             return "frame " + std::to_string(frame) + " lies beyond the host's time range";
-        const std::string error =
-            RenderToFile(texture, TimeValue(time), settings, FramePath(pattern, frame), depth);
+        const std::string error = RenderToFile(texture, TimeValue(time), settings, FramePath(pattern, frame), depth);
         if (!error.empty()) return error;
     }
     return {};

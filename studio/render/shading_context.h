@@ -10,13 +10,15 @@
 class StudioShadingContext : public ShadingContext {
 public:
     StudioShadingContext() = default;
-    StudioShadingContext(Point2 uv, Vector3 position, TimeValue time)
-        : uv_(uv), position_(position), time_(time) {}
+    StudioShadingContext(Point2 uv, Vector3 position, TimeValue time) : uv_(uv), position_(position), time_(time) {}
 
     TimeValue CurTime() const override { return time_; }
     Point2 UV() const override { return uv_; }
     Vector3 P() const override { return position_; }
-    void SetShadeTag(int tag) override { lastTag_ = tag; ++tagCount_; }
+    void SetShadeTag(int tag) override {
+        lastTag_ = tag;
+        ++tagCount_;
+    }
 
     void SetUV(Point2 uv) { uv_ = uv; }
     void SetP(Vector3 position) { position_ = position; }

@@ -34,8 +34,8 @@ IOResult CheckedLoad::EnterChunk() {
         if (Remaining() < studio::kChunkHeaderSize)
             NoteDamage("a chunk header at byte " + std::to_string(at) + " runs past the end of " + LevelName());
         else
-            NoteDamage("chunk " + ChunkIdText(USHORT(studio::GetLE(&copy[at], 2))) + " at byte " +
-                       std::to_string(at) + " runs past the end of " + LevelName());
+            NoteDamage("chunk " + ChunkIdText(USHORT(studio::GetLE(&copy[at], 2))) + " at byte " + std::to_string(at) +
+                       " runs past the end of " + LevelName());
     }
     return result;
 }

@@ -12,9 +12,7 @@ constexpr USHORT PB_LAYOUT_CHUNK = 0x0010;  ///< version, count, then type, anim
 constexpr USHORT PB_CURVE_CHUNK = 0x0020;   ///< index, base value, key count, then time and value of each
 constexpr std::uint32_t PB_MAX_PARAMS = 4096;
 
-bool KnownType(int type) {
-    return type == TYPE_FLOAT || type == TYPE_INT || type == TYPE_RGBA || type == TYPE_BOOL;
-}
+bool KnownType(int type) { return type == TYPE_FLOAT || type == TYPE_INT || type == TYPE_RGBA || type == TYPE_BOOL; }
 
 IOResult WriteValue(ISave& out, int type, const studio::ParamValue& value) {
     const std::optional<studio::ParamValue> v = studio::CoerceValue(type, value);
@@ -99,14 +97,17 @@ struct BlockReader {
         if (!block) return Fail("parameter values come before the block's layout");
         std::int32_t i = 0;
         if (studio::ReadI32(in, i) != IO_OK) return false;
-        if (i < 0 || i >= block->NumParams()) return Fail("values of parameter " + std::to_string(i) + ", which the block lacks");
+        if (i < 0 || i >= block->NumParams())
+            return Fail("values of parameter " + std::to_string(i) + ", which the block lacks");
         const int type = descs[std::size_t(i)].type;
         studio::ParamValue value;
         std::uint32_t keys = 0;
         if (ReadValue(in, type, value) != IO_OK || studio::ReadU32(in, keys) != IO_OK) return false;
         block->SetBaseValue(i, value);
-        if (keys > in.Remaining() / 8) return Fail("parameter " + std::to_string(i) + " claims more keys than the chunk holds");
-        if (keys != 0 && !block->IsAnimatable(i)) return Fail("parameter " + std::to_string(i) + " is not animatable but has keys");
+        if (keys > in.Remaining() / 8)
+            return Fail("parameter " + std::to_string(i) + " claims more keys than the chunk holds");
+        if (keys != 0 && !block->IsAnimatable(i))
+            return Fail("parameter " + std::to_string(i) + " is not animatable but has keys");
         for (std::uint32_t k = 0; k < keys; ++k) {
             std::int32_t time = 0;
             if (studio::ReadI32(in, time) != IO_OK || ReadValue(in, type, value) != IO_OK) return false;
@@ -118,9 +119,7 @@ struct BlockReader {
 
 }  // namespace
 
-bool IsStudioParamBlock(ReferenceTarget* target) {
-    return dynamic_cast<studio::ParamBlock*>(target) != nullptr;
-}
+bool IsStudioParamBlock(ReferenceTarget* target) { return dynamic_cast<studio::ParamBlock*>(target) != nullptr; }
 
 IOResult SaveParamBlock(ReferenceTarget& target, ISave& out) {
     auto& block = dynamic_cast<studio::ParamBlock&>(target);

@@ -44,8 +44,10 @@ SceneLoadResult Scene::Load(const std::string& path, const ClassRegistry& classe
         return {nullptr, path + ": cannot be read as a scene (" + problem + ")", {}};
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > SCENE_MAX_FILE_BYTES)
-        return {nullptr, path + ": not a scene file (" + std::to_string(size) + " bytes; scenes are at most " +
-                             std::to_string(SCENE_MAX_FILE_BYTES) + ")", {}};
+        return {nullptr,
+                path + ": not a scene file (" + std::to_string(size) + " bytes; scenes are at most " +
+                    std::to_string(SCENE_MAX_FILE_BYTES) + ")",
+                {}};
     std::ifstream file(path, std::ios::binary);
     if (!file) return {nullptr, path + ": cannot be opened for reading", {}};
     // The header first: a foreign file is refused (by the loader's own

@@ -63,15 +63,12 @@ public:
     /// Loads `path` through the built-in classes and those of `modules`.
     static SceneLoadResult Load(const std::string& path, const studio::ModuleRegistry& modules);
     /// Loads from bytes in memory; `name` stands for the file in messages.
-    static SceneLoadResult LoadFromMemory(studio::Bytes data, const std::string& name,
-                                          const ClassRegistry& classes);
+    static SceneLoadResult LoadFromMemory(studio::Bytes data, const std::string& name, const ClassRegistry& classes);
 
     int NumRefs() override { return RootCount(); }
     RefTargetHandle GetReference(int i) override { return Root(i); }
     void SetReference(int i, RefTargetHandle target) override;
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override {
-        return REF_SUCCEED;
-    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
 
 private:
     friend class SceneReader;

@@ -25,9 +25,7 @@ public:
     int NumRefs() override { return int(slots.size()); }
     RefTargetHandle GetReference(int i) override { return slots[std::size_t(i)]; }
     void SetReference(int i, RefTargetHandle target) override { slots[std::size_t(i)] = target; }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override {
-        return REF_SUCCEED;
-    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
 
 private:
     std::vector<RefTargetHandle> slots;
@@ -95,8 +93,8 @@ private:
         studio::ReadU32(in, version);
         if (version > SCENE_FORMAT_VERSION)
             return Fail("scene format version " + std::to_string(version) +
-                        " is newer than this program reads (up to version " +
-                        std::to_string(SCENE_FORMAT_VERSION) + "); open it with a newer Tintora");
+                        " is newer than this program reads (up to version " + std::to_string(SCENE_FORMAT_VERSION) +
+                        "); open it with a newer Tintora");
         if (version == 0) return Fail("unknown scene format version 0");
         return true;
     }
@@ -219,14 +217,12 @@ private:
         record.unknown = std::make_unique<UnknownObject>(record.superClass, record.classId, record.className,
                                                          std::move(data));
         warnings.push_back(name + ": " + Describe(i) + " is of class " + record.unknown->Describe() +
-                          ", which no loaded module provides; it is kept as it was and references to it are empty");
+                           ", which no loaded module provides; it is kept as it was and references to it are empty");
         return true;
     }
 
     bool CheckIndices() {
-        const auto inRange = [this](std::int32_t index) {
-            return index >= -1 && index < std::int32_t(records.size());
-        };
+        const auto inRange = [this](std::int32_t index) { return index >= -1 && index < std::int32_t(records.size()); };
         for (std::size_t i = 0; i < records.size(); ++i)
             for (std::int32_t index : records[i].refs)
                 if (!inRange(index))
@@ -340,8 +336,8 @@ private:
         const int count = object.NumRefs();
         if (refs.size() > std::size_t(count))
             warnings.push_back(name + ": " + Describe(i) + " has " + std::to_string(refs.size()) +
-                              " references in the file, but its class takes " + std::to_string(count) +
-                              "; the others are dropped");
+                               " references in the file, but its class takes " + std::to_string(count) +
+                               "; the others are dropped");
         for (int j = 0; j < count && std::size_t(j) < refs.size(); ++j) {
             ObjectRecord* target = refs[std::size_t(j)] >= 0 ? &records[std::size_t(refs[std::size_t(j)])] : nullptr;
             ReferenceTarget* made = object.GetReference(j);

@@ -28,8 +28,7 @@ public:
 
     std::string Write() {
         for (int i = 0; i < scene.RootCount(); ++i) rootIndex.push_back(Visit(Child(scene, i)));
-        if (out.Write(SCENE_MAGIC, sizeof SCENE_MAGIC) != IO_OK ||
-            studio::WriteU32(out, SCENE_FORMAT_VERSION) != IO_OK)
+        if (out.Write(SCENE_MAGIC, sizeof SCENE_MAGIC) != IO_OK || studio::WriteU32(out, SCENE_FORMAT_VERSION) != IO_OK)
             return "the header could not be written";
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const std::string error = WriteObject(i);
@@ -127,9 +126,11 @@ private:
         IOResult result = WriteClass(unknown.SuperClass(), unknown.ClassId(), unknown.ClassName());
         if (result == IO_OK) result = WriteRefs(i);
         out.StartChunk(OBJECT_DATA_CHUNK);
-        if (result == IO_OK && !unknown.Data().empty()) result = out.Write(unknown.Data().data(), unknown.Data().size());
+        if (result == IO_OK && !unknown.Data().empty())
+            result = out.Write(unknown.Data().data(), unknown.Data().size());
         out.FinishChunk();
-        if (result != IO_OK) return "object " + std::to_string(i) + " of class " + unknown.Describe() + " could not be written";
+        if (result != IO_OK)
+            return "object " + std::to_string(i) + " of class " + unknown.Describe() + " could not be written";
         return {};
     }
 

@@ -42,9 +42,7 @@ public:
     int NumRefs() override { return int(slots.size()); }
     RefTargetHandle GetReference(int i) override { return slots[std::size_t(i)]; }
     void SetReference(int i, RefTargetHandle target) override { slots[std::size_t(i)] = target; }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override {
-        return REF_SUCCEED;
-    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
 
 private:
     SClass_ID superClass;

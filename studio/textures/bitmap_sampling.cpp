@@ -31,8 +31,7 @@ ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v) {
     // Only the fraction matters once the image repeats; taking it first keeps
     // huge coordinates from losing the pixel position.
     const double x = SnapToCentre((double(u) - std::floor(double(u))) * image.width - 0.5, image.width);
-    const double y =
-        SnapToCentre((1.0 - (double(v) - std::floor(double(v)))) * image.height - 0.5, image.height);
+    const double y = SnapToCentre((1.0 - (double(v) - std::floor(double(v)))) * image.height - 0.5, image.height);
     const double x0 = std::floor(x), y0 = std::floor(y);
     const float fx = float(x - x0), fy = float(y - y0);
     const int left = Wrap((long long)x0, image.width), right = Wrap((long long)x0 + 1, image.width);

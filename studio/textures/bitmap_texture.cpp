@@ -5,10 +5,8 @@
 
 namespace {
 
-constexpr ParamBlockDescID bitmapDesc[] = {{TYPE_FLOAT, nullptr, 1, 0},
-                                           {TYPE_FLOAT, nullptr, 1, 1},
-                                           {TYPE_FLOAT, nullptr, 1, 2},
-                                           {TYPE_FLOAT, nullptr, 1, 3}};
+constexpr ParamBlockDescID bitmapDesc[] = {
+    {TYPE_FLOAT, nullptr, 1, 0}, {TYPE_FLOAT, nullptr, 1, 1}, {TYPE_FLOAT, nullptr, 1, 2}, {TYPE_FLOAT, nullptr, 1, 3}};
 
 }  // namespace
 

@@ -25,21 +25,15 @@ void MixTex::SetReference(int i, RefTargetHandle target) {
         StandardTexmap::SetReference(i, target);
 }
 
-CStr MixTex::SubAnimName(int i) {
-    return i == 0 ? StandardTexmap::SubAnimName(0) : GetSubTexmapSlotName(i - 1);
-}
+CStr MixTex::SubAnimName(int i) { return i == 0 ? StandardTexmap::SubAnimName(0) : GetSubTexmapSlotName(i - 1); }
 
-Texmap* MixTex::GetSubTexmap(int slot) {
-    return slot >= 0 && slot < SLOT_COUNT ? maps[std::size_t(slot)] : nullptr;
-}
+Texmap* MixTex::GetSubTexmap(int slot) { return slot >= 0 && slot < SLOT_COUNT ? maps[std::size_t(slot)] : nullptr; }
 
 void MixTex::SetSubTexmap(int slot, Texmap* texture) {
     if (slot >= 0 && slot < SLOT_COUNT) ReplaceReference(slot + 1, texture);
 }
 
-CStr MixTex::GetSubTexmapSlotName(int slot) {
-    return slot >= 0 && slot < SLOT_COUNT ? CStr(slotNames[slot]) : CStr();
-}
+CStr MixTex::GetSubTexmapSlotName(int slot) { return slot >= 0 && slot < SLOT_COUNT ? CStr(slotNames[slot]) : CStr(); }
 
 std::span<const ParamBlockDescID> MixTex::ParamDescs() const { return mixDesc; }
 
@@ -75,9 +69,7 @@ ReferenceTarget* MixTex::Clone(RemapDir& remap) {
     return copy;
 }
 
-float MixTex::Amount(ShadingContext& sc) const {
-    return maps[MASK] ? maps[MASK]->EvaluateMono(sc) : amount;
-}
+float MixTex::Amount(ShadingContext& sc) const { return maps[MASK] ? maps[MASK]->EvaluateMono(sc) : amount; }
 
 ColorRGBA MixTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());

@@ -9,10 +9,8 @@ constexpr ParamBlockDescID constantDesc[] = {{TYPE_RGBA, nullptr, 1, 0}};
 constexpr ParamBlockDescID checkerDesc[] = {
     {TYPE_RGBA, nullptr, 1, 0}, {TYPE_RGBA, nullptr, 1, 1}, {TYPE_FLOAT, nullptr, 1, 2}};
 
-constexpr ParamBlockDescID noiseDesc[] = {{TYPE_RGBA, nullptr, 1, 0},
-                                          {TYPE_RGBA, nullptr, 1, 1},
-                                          {TYPE_FLOAT, nullptr, 1, 2},
-                                          {TYPE_FLOAT, nullptr, 1, 3}};
+constexpr ParamBlockDescID noiseDesc[] = {
+    {TYPE_RGBA, nullptr, 1, 0}, {TYPE_RGBA, nullptr, 1, 1}, {TYPE_FLOAT, nullptr, 1, 2}, {TYPE_FLOAT, nullptr, 1, 3}};
 
 constexpr ParamBlockDescID gradientDesc[] = {{TYPE_RGBA, nullptr, 1, 0},
                                              {TYPE_RGBA, nullptr, 1, 1},

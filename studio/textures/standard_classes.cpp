@@ -35,7 +35,7 @@ StandardClassDesc<MixTex> mixDesc("Mix", MIX_TEX_CLASS_ID);
 }  // namespace
 
 void RegisterStandardTextures(ClassRegistry& registry) {
-    for (ClassDesc* desc : std::initializer_list<ClassDesc*>{&bitmapDesc, &checkerDesc, &noiseDesc,
-                                                             &constantDesc, &gradientDesc, &mixDesc})
+    for (ClassDesc* desc : std::initializer_list<ClassDesc*>{&bitmapDesc, &checkerDesc, &noiseDesc, &constantDesc,
+                                                             &gradientDesc, &mixDesc})
         registry.Add(desc);
 }

@@ -2,9 +2,7 @@
 
 StandardTexmap::~StandardTexmap() { DeleteAllRefsFromMe(); }
 
-RefTargetHandle StandardTexmap::GetReference(int i) {
-    return i == 0 ? paramBlock : nullptr;
-}
+RefTargetHandle StandardTexmap::GetReference(int i) { return i == 0 ? paramBlock : nullptr; }
 
 void StandardTexmap::SetReference(int i, RefTargetHandle target) {
     if (i != 0) return;
@@ -59,8 +57,8 @@ IOResult StandardTexmap::Load(ILoad* stream) {
         const IOResult entered = stream->EnterChunk();
         if (entered == IO_END) return IO_OK;
         if (entered != IO_OK) return entered;
-        const IOResult result =
-            stream->ChunkId() == STD_BASE_DATA_CHUNK ? MtlBase::Load(stream) : LoadSettingsChunk(stream);
+        const IOResult result = stream->ChunkId() == STD_BASE_DATA_CHUNK ? MtlBase::Load(stream)
+                                                                         : LoadSettingsChunk(stream);
         const IOResult left = stream->LeaveChunk();
         if (result != IO_OK) return result;
         if (left != IO_OK) return left;

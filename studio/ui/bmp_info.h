@@ -12,11 +12,11 @@ namespace studio {
 
 struct BmpInfo {
     int width;
-    int height;         ///< always positive; `bottomUp` tells the row order
+    int height;  ///< always positive; `bottomUp` tells the row order
     bool bottomUp;
     int bitsPerPixel;
-    int compression;    ///< 0: uncompressed
-    int paletteEntries; ///< colours in the palette (0 for none)
+    int compression;     ///< 0: uncompressed
+    int paletteEntries;  ///< colours in the palette (0 for none)
     std::size_t pixelOffset;
 };
 

@@ -3,10 +3,10 @@
 
 #include <map>
 
+#include "host/messages.h"
 #include "host/ui.h"
 #include "studio/ui/custom_control_classes.h"
 #include "studio/ui/custom_controls.h"
-#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {
@@ -64,9 +64,7 @@ std::map<HWND, std::unique_ptr<SwatchHandle>>& Handles() {
     return handles;
 }
 
-SwatchControl* InputSwatch(HWND swatch) {
-    return Windows().AcceptsInput(swatch) ? SwatchAt(swatch) : nullptr;
-}
+SwatchControl* InputSwatch(HWND swatch) { return Windows().AcceptsInput(swatch) ? SwatchAt(swatch) : nullptr; }
 
 }  // namespace
 

@@ -106,8 +106,7 @@ private:
 // an unknown ordinal or an empty name.
 std::optional<std::string> ClassName(const NameOrOrdinal& name) {
     for (const StandardClass& c : standardClasses)
-        if (name.ordinal ? *name.ordinal == c.ordinal : SameIgnoringCase(name.text, c.name))
-            return std::string(c.name);
+        if (name.ordinal ? *name.ordinal == c.ordinal : SameIgnoringCase(name.text, c.name)) return std::string(c.name);
     if (name.ordinal || name.text.empty()) return std::nullopt;
     return name.text;
 }

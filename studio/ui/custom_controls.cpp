@@ -1,6 +1,6 @@
+#include "studio/ui/custom_controls.h"
 #include "host/ui.h"
 #include "studio/ui/custom_control_classes.h"
-#include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {

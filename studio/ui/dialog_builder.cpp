@@ -28,8 +28,8 @@ WindowSpec ControlSpec(HINSTANCE instance, const ResourceControl& c, HWND dialog
 
 }  // namespace
 
-HWND CreateDialogFromTemplate(HINSTANCE instance, const ResourceDialog& tmpl, HWND parent, int x, int y,
-                              DLGPROC proc, LPARAM param) {
+HWND CreateDialogFromTemplate(HINSTANCE instance, const ResourceDialog& tmpl, HWND parent, int x, int y, DLGPROC proc,
+                              LPARAM param) {
     WindowSystem& system = Windows();
     WindowSpec spec;
     spec.className = DialogClassName;
@@ -50,8 +50,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ResourceDialog& tmpl, HW
         if (!control) {
             const std::string reason = system.LastError();
             system.Destroy(dialog);
-            system.SetLastError("dialog " + std::to_string(tmpl.id) + ", control " + std::to_string(i + 1) +
-                                ": " + reason);
+            system.SetLastError("dialog " + std::to_string(tmpl.id) + ", control " + std::to_string(i + 1) + ": " +
+                                reason);
             return nullptr;
         }
         if (!firstTabStop && (tmpl.controls[i].style & window_style::TabStop)) firstTabStop = control;
@@ -76,4 +76,3 @@ HWND CreateDialogFromResources(HINSTANCE instance, int templateId, HWND parent, 
 }
 
 }  // namespace studio
-

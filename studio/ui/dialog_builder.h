@@ -12,8 +12,8 @@ namespace studio {
 /// is one) with the first tab-stop control as wParam and `param` as lParam.
 /// Null when a control's class is not registered (nothing is left behind;
 /// WindowSystem::LastError() names the class).
-HWND CreateDialogFromTemplate(HINSTANCE instance, const ResourceDialog& tmpl, HWND parent, int x, int y,
-                              DLGPROC proc, LPARAM param);
+HWND CreateDialogFromTemplate(HINSTANCE instance, const ResourceDialog& tmpl, HWND parent, int x, int y, DLGPROC proc,
+                              LPARAM param);
 
 /// The same for template `templateId` of `instance`'s resources; null when
 /// the module has no such template.

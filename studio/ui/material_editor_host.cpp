@@ -43,8 +43,8 @@ MaterialEditorHost::MaterialEditorHost() {
 
 MaterialEditorHost::~MaterialEditorHost() { Windows().Destroy(editorWindow); }
 
-HWND MaterialEditorHost::AddRollup(HINSTANCE instance, int templateId, DLGPROC proc, const char* title,
-                                   LPARAM param, DWORD flags) {
+HWND MaterialEditorHost::AddRollup(HINSTANCE instance, int templateId, DLGPROC proc, const char* title, LPARAM param,
+                                   DWORD flags) {
     int top = 0;
     for (const Rollup& r : rollups)
         if (const Window* w = Windows().Find(r.window)) top = std::max(top, w->y + w->cy);

@@ -28,17 +28,19 @@ CompiledResourceCache& CompiledResources() {
 }  // namespace
 
 void RegisterModuleResources(HINSTANCE instance, const ResourceTable* table) {
-    if (!table) UnregisterModuleResources(instance);
-    else Tables()[instance] = table;
+    if (!table)
+        UnregisterModuleResources(instance);
+    else
+        Tables()[instance] = table;
 }
 
 void UnregisterModuleResources(HINSTANCE instance) { Tables().erase(instance); }
 
 const ResourceTable* ModuleResourcesOf(HINSTANCE instance) {
     const auto found = Tables().find(instance);
-    const ResourceTable* table = found != Tables().end()
-                                     ? found->second
-                                     : static_cast<const ResourceTable*>(ModuleSymbol(instance, MODULE_RESOURCES_SYMBOL));
+    const ResourceTable* table = found != Tables().end() ? found->second
+                                                         : static_cast<const ResourceTable*>(
+                                                               ModuleSymbol(instance, MODULE_RESOURCES_SYMBOL));
     return table && table->version == MODULE_RESOURCES_VERSION ? table : nullptr;
 }
 

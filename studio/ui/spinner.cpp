@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "host/messages.h"
 #include "host/ui.h"
 #include "studio/ui/custom_control_classes.h"
 #include "studio/ui/custom_controls.h"
-#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace studio {

@@ -34,8 +34,7 @@ public:
             // Like Windows: an index out of range clears the selection and fails.
             self.selection = wParam < self.items.size() ? int(wParam) : -1;
             return self.selection < 0 ? LRESULT(-1) : self.selection;
-        case CB_GETLBTEXTLEN:
-            return wParam < self.items.size() ? LRESULT(self.items[wParam].size()) : LRESULT(-1);
+        case CB_GETLBTEXTLEN: return wParam < self.items.size() ? LRESULT(self.items[wParam].size()) : LRESULT(-1);
         case CB_GETLBTEXT:
             if (wParam >= self.items.size() || !lParam) return LRESULT(-1);
             std::memcpy(reinterpret_cast<char*>(lParam), self.items[wParam].c_str(), self.items[wParam].size() + 1);
@@ -44,8 +43,7 @@ public:
             self.items.clear();
             self.selection = -1;
             return 0;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
 
@@ -54,8 +52,7 @@ private:
         if (!lParam) return LRESULT(-1);
         const std::string item = reinterpret_cast<const char*>(lParam);
         auto at = self.items.end();
-        if (self.style & 0x100 /* sorted */)
-            at = std::upper_bound(self.items.begin(), self.items.end(), item);
+        if (self.style & 0x100 /* sorted */) at = std::upper_bound(self.items.begin(), self.items.end(), item);
         const auto index = at - self.items.begin();
         self.items.insert(at, item);
         if (self.selection >= index) ++self.selection;
@@ -87,16 +84,10 @@ bool ClickButton(HWND button) {
     Window* window = Windows().Find(button);
     if (!window || !IsClass(*window, "BUTTON") || !Windows().AcceptsInput(button)) return false;
     switch (window->style & ws::ButtonKindMask) {
-    case ws::GroupBox:
-        return false;
-    case ws::AutoCheckBox:
-        window->checkState = window->checkState ? 0 : 1;
-        break;
-    case ws::AutoRadioButton:
-        window->checkState = 1;
-        break;
-    default:
-        break;
+    case ws::GroupBox: return false;
+    case ws::AutoCheckBox: window->checkState = window->checkState ? 0 : 1; break;
+    case ws::AutoRadioButton: window->checkState = 1; break;
+    default: break;
     }
     NotifyParent(*window, BN_CLICKED);
     return true;

@@ -1,8 +1,8 @@
 // The Windows dialog functions that modules call, over the window layer.
 
+#include "host/messages.h"
 #include "host/win32.h"
 #include "studio/ui/custom_controls.h"
-#include "host/messages.h"
 #include "studio/ui/window_system.h"
 
 namespace {
@@ -48,8 +48,7 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
         previous = LONG_PTR(w->style);
         w->style = DWORD(value);
         break;
-    default:
-        break;
+    default: break;
     }
     return previous;
 }

@@ -31,16 +31,16 @@ struct Window {
     std::string text;
     int x = 0, y = 0, cx = 0, cy = 0;
     HWND parent = nullptr;
-    std::vector<HWND> children;       // in creation order
-    LONG_PTR userData = 0;            // index -21
-    HINSTANCE instance = nullptr;     // the module whose resources built it
-    int imageId = 0;                  // image resource a static shows, 0 for none
-    DLGPROC dialogProc = nullptr;     // dialogs only
-    UINT checkState = 0;              // buttons
-    std::vector<std::string> items;   // combo boxes
-    int selection = -1;               // combo boxes; -1 for none
-    bool invalid = false;             // a paint is due
-    std::unique_ptr<Control> control; // the class's behaviour; may be null
+    std::vector<HWND> children;        // in creation order
+    LONG_PTR userData = 0;             // index -21
+    HINSTANCE instance = nullptr;      // the module whose resources built it
+    int imageId = 0;                   // image resource a static shows, 0 for none
+    DLGPROC dialogProc = nullptr;      // dialogs only
+    UINT checkState = 0;               // buttons
+    std::vector<std::string> items;    // combo boxes
+    int selection = -1;                // combo boxes; -1 for none
+    bool invalid = false;              // a paint is due
+    std::unique_ptr<Control> control;  // the class's behaviour; may be null
 
     bool HasStyle(DWORD bits) const { return (style & bits) == bits; }
 };

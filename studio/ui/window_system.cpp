@@ -12,8 +12,7 @@ namespace {
 
 std::string Upper(std::string_view name) {
     std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return upper;
 }
 
@@ -32,9 +31,7 @@ void WindowSystem::RegisterClass(std::string_view name, ControlFactory factory) 
     classes[Upper(name)] = std::move(factory);
 }
 
-bool WindowSystem::IsClassRegistered(std::string_view name) const {
-    return classes.count(Upper(name)) != 0;
-}
+bool WindowSystem::IsClassRegistered(std::string_view name) const { return classes.count(Upper(name)) != 0; }
 
 HWND WindowSystem::Create(const WindowSpec& spec) {
     const auto cls = classes.find(Upper(spec.className));
@@ -106,20 +103,16 @@ LRESULT WindowSystem::Send(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     const auto window = Shared(handle);
     if (!window) return 0;
     if (window->dialogProc) {
-        if (const INT_PTR answer = window->dialogProc(handle, message, wParam, lParam))
-            return answer;
+        if (const INT_PTR answer = window->dialogProc(handle, message, wParam, lParam)) return answer;
     } else if (window->control) {
-        if (const auto answer = window->control->Receive(*window, message, wParam, lParam))
-            return *answer;
+        if (const auto answer = window->control->Receive(*window, message, wParam, lParam)) return *answer;
     }
     return DefaultReceive(*window, message, wParam, lParam);
 }
 
 LRESULT WindowSystem::DefaultReceive(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SETTEXT:
-        window.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        return 1;
+    case WM_SETTEXT: window.text = lParam ? reinterpret_cast<const char*>(lParam) : ""; return 1;
     case WM_GETTEXT: {
         if (wParam == 0 || !lParam) return 0;
         const std::size_t n = std::min<std::size_t>(wParam - 1, window.text.size());
@@ -127,10 +120,8 @@ LRESULT WindowSystem::DefaultReceive(Window& window, UINT message, WPARAM wParam
         reinterpret_cast<char*>(lParam)[n] = '\0';
         return LRESULT(n);
     }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(window.text.size());
-    default:
-        return 0;
+    case WM_GETTEXTLENGTH: return LRESULT(window.text.size());
+    default: return 0;
     }
 }
 
@@ -181,9 +172,7 @@ bool WindowSystem::Invalidate(HWND handle) {
     return true;
 }
 
-void WindowSystem::SetMessageBoxProvider(MessageBoxProvider provider) {
-    messageBoxProvider = std::move(provider);
-}
+void WindowSystem::SetMessageBoxProvider(MessageBoxProvider provider) { messageBoxProvider = std::move(provider); }
 
 int WindowSystem::ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
     return messageBoxProvider ? messageBoxProvider(owner, text, caption, type) : 0;

@@ -31,8 +31,7 @@ struct WindowSpec {
 };
 
 /// Answers a message box: the button chosen (1 ok, 2 cancel, 6 yes, 7 no).
-using MessageBoxProvider =
-    std::function<int(HWND owner, std::string_view text, std::string_view caption, UINT type)>;
+using MessageBoxProvider = std::function<int(HWND owner, std::string_view text, std::string_view caption, UINT type)>;
 
 class WindowSystem {
 public:
@@ -94,8 +93,8 @@ private:
         LPARAM lParam;
     };
 
-    std::map<std::string, ControlFactory> classes;        // upper-case names
-    std::map<std::uintptr_t, std::shared_ptr<Window>> windows; // by handle value, in creation order
+    std::map<std::string, ControlFactory> classes;              // upper-case names
+    std::map<std::uintptr_t, std::shared_ptr<Window>> windows;  // by handle value, in creation order
     std::uintptr_t nextHandle = 0x10000;
     mutable std::mutex queueLock;
     std::deque<Posted> queue;

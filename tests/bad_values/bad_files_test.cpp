@@ -33,8 +33,9 @@ protected:
     /// A binary PPM whose header claims `width` x `height` pixels, followed
     /// by only a few bytes of them.
     std::string ClaimedSizeImage(const std::string& name, long width, long height) const {
-        std::ofstream(folder / name, std::ios::binary)
-            << "P6\n" << width << " " << height << "\n255\n" << std::string(48, '\x7f');
+        std::ofstream(folder / name, std::ios::binary) << "P6\n"
+                                                       << width << " " << height << "\n255\n"
+                                                       << std::string(48, '\x7f');
         return Path(name);
     }
 
@@ -87,8 +88,8 @@ TEST_F(BadFiles, BitmapShowsNothingAndSaysWhy) {
 TEST_F(BadFiles, SceneLoaderRefusesWithTheFileName) {
     ClassRegistry classes;
     RegisterStandardTextures(classes);
-    for (const std::string& path : {Path("missing.tnts"), Path("a folder.png"), Path("empty.tnts"),
-                                    Path("text.tnts"), ClaimedSizeImage("huge.ppm", 1000000, 1000000)}) {
+    for (const std::string& path : {Path("missing.tnts"), Path("a folder.png"), Path("empty.tnts"), Path("text.tnts"),
+                                    ClaimedSizeImage("huge.ppm", 1000000, 1000000)}) {
         const SceneLoadResult loaded = Scene::Load(path, classes);
         EXPECT_FALSE(loaded) << path;
         EXPECT_NE(loaded.error.find(path), std::string::npos) << loaded.error;

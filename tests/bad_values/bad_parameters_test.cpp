@@ -90,8 +90,10 @@ std::vector<ColorRGBA> EvaluateTwice(Texmap& map, TimeValue t = 0) {
             const ColorRGBA color = map.EvaluateColor(sample);
             map.EvaluateMono(sample);
             map.EvaluatePerturbation(sample);
-            if (pass == 0) first.push_back(color);
-            else EXPECT_TRUE(SameBits(color, first[k])) << "sample " << k;
+            if (pass == 0)
+                first.push_back(color);
+            else
+                EXPECT_TRUE(SameBits(color, first[k])) << "sample " << k;
             ++k;
         }
     }
@@ -222,8 +224,8 @@ TEST_P(BadFloat, AnimatedTowardsABadKey) {
 
 TEST_P(BadFloat, EveryParameterOfTheStandardTextures) {
     const float value = GetParam().value;
-    for (Class_ID id : {CHECKER_TEX_CLASS_ID, NOISE_TEX_CLASS_ID, CONSTANT_TEX_CLASS_ID,
-                        GRADIENT_TEX_CLASS_ID, MIX_TEX_CLASS_ID, BITMAP_TEX_CLASS_ID}) {
+    for (Class_ID id : {CHECKER_TEX_CLASS_ID, NOISE_TEX_CLASS_ID, CONSTANT_TEX_CLASS_ID, GRADIENT_TEX_CLASS_ID,
+                        MIX_TEX_CLASS_ID, BITMAP_TEX_CLASS_ID}) {
         TexPtr map = Create(id);
         ASSERT_NE(map, nullptr);
         CStr className;

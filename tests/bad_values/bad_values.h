@@ -24,8 +24,7 @@ inline constexpr NamedFloat kFloats[] = {
     {"-1e30", -1e30f},
 };
 
-inline constexpr int kInts[] = {std::numeric_limits<int>::min(), -1, 3, 255,
-                                std::numeric_limits<int>::max()};
+inline constexpr int kInts[] = {std::numeric_limits<int>::min(), -1, 3, 255, std::numeric_limits<int>::max()};
 
 /// Bitwise equality: NaN equals the same NaN.
 inline bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }

@@ -89,9 +89,11 @@ TEST(Apply, FramesOfAnAnimatedSceneGoToNumberedFiles) {
     ASSERT_EQ(RunTintora({"scene", "new", scene}).exitCode, 0);
     ASSERT_EQ(RunTintora({"scene", "set", scene, "--frame", "1", "brightness=0"}).exitCode, 0);
     ASSERT_EQ(RunTintora({"scene", "set", scene, "--frame", "3", "brightness=-50"}).exitCode, 0);
-    const auto result = RunTintora({"apply", dir / "grey.exr", dir / "out.##.exr", "--scene", scene, "--frames", "1-3"});
+    const auto result = RunTintora(
+        {"apply", dir / "grey.exr", dir / "out.##.exr", "--scene", scene, "--frames", "1-3"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"fade.tnts", "grey.exr", "out.01.exr", "out.02.exr", "out.03.exr"}));
+    EXPECT_EQ(dir.Files(),
+              (std::vector<std::string>{"fade.tnts", "grey.exr", "out.01.exr", "out.02.exr", "out.03.exr"}));
     for (int frame = 1; frame <= 3; ++frame) {
         const ColorRGBA expected = ParseRgba(
             RunTintora({"eval", "--scene", scene, "--frame", std::to_string(frame), "--color", "0.5,0.5,0.5"}).out);
@@ -124,8 +126,10 @@ TEST(Apply, FailuresLeaveNoFileBehind) {
 TEST(Render, PixelsAreEvalAtTheirCentresAndFramesAreNumbered) {
     TempFolder dir;
     const std::string scene = dir / "look.tnts";
-    ASSERT_EQ(RunTintora({"scene", "new", scene, "--map", "source=gradient", "--map", "hue_gain=checker",
-                          "--set", "hue_gain=90"}).exitCode, 0);
+    ASSERT_EQ(RunTintora({"scene", "new", scene, "--map", "source=gradient", "--map", "hue_gain=checker", "--set",
+                          "hue_gain=90"})
+                  .exitCode,
+              0);
     const auto result = RunTintora({"render", scene, dir / "look.exr", "--size", "7x5", "--threads", "2"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const ImageReadResult image = ReadImage(dir / "look.exr");
@@ -133,12 +137,13 @@ TEST(Render, PixelsAreEvalAtTheirCentresAndFramesAreNumbered) {
     ASSERT_EQ(image.image.height, 5);
     for (const auto& [x, y] : {std::pair{0, 0}, {6, 4}, {3, 2}, {5, 1}}) {
         const float u = (float(x) + 0.5f) / 7.0f, v = 1.0f - (float(y) + 0.5f) / 5.0f;
-        const ColorRGBA expected =
-            ParseRgba(RunTintora({"eval", "--scene", scene, "--uv", Number(u) + "," + Number(v)}).out);
+        const ColorRGBA expected = ParseRgba(
+            RunTintora({"eval", "--scene", scene, "--uv", Number(u) + "," + Number(v)}).out);
         EXPECT_EQ(image.image.At(x, y), expected) << x << "," << y;
     }
     ASSERT_EQ(RunTintora({"render", scene, dir / "seq.###.png", "--size", "4x4", "--frames", "8-10"}).exitCode, 0);
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"look.exr", "look.tnts", "seq.008.png", "seq.009.png", "seq.010.png"}));
+    EXPECT_EQ(dir.Files(),
+              (std::vector<std::string>{"look.exr", "look.tnts", "seq.008.png", "seq.009.png", "seq.010.png"}));
 }
 
 }  // namespace

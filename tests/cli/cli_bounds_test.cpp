@@ -55,7 +55,7 @@ TEST(NotAFile, DevicesPipesAndFoldersAreRefusedAtOnce) {
     for (const auto& [path, why] : std::vector<std::pair<std::string, std::string>>{
              {"/dev/zero", "not a regular file"}, {pipe, "not a regular file"}, {link, "not a regular file"},
              {folder, "folder"}})
-    // clang-format on
+        // clang-format on
         for (const auto& args : Readers(path, dir / "out.png")) {
             SCOPED_TRACE(args[0] + " " + path);
             ExpectRefused(RunTintora(args), path, why);
@@ -110,12 +110,12 @@ TEST(CutShort, EveryFormatIsRefusedWithItsReasonOnOneLine) {
     for (const auto& [name, depth] : std::vector<std::pair<std::string, PixelDepth>>{
              {"cut.ppm", PixelDepth::UInt8}, {"cut.jpg", PixelDepth::UInt8}, {"cut.gif", PixelDepth::UInt8},
              {"cut.png", PixelDepth::UInt16}, {"cut.tif", PixelDepth::UInt8}, {"cut.exr", PixelDepth::Float32}}) {
-    // clang-format on
+        // clang-format on
         const std::string path = dir / name;
         ASSERT_EQ(WriteImage(path, Detailed(96, 80), depth), "") << name;
         fs::resize_file(path, fs::file_size(path) * 6 / 10);
         for (const auto& args : std::vector<std::vector<std::string>>{{"apply", path, dir / "out.png"},
-                                                                       {"eval", "--map", "r_gain=" + path}}) {
+                                                                      {"eval", "--map", "r_gain=" + path}}) {
             SCOPED_TRACE(args[0] + " " + name);
             const RunResult result = RunTintora(args);
             ASSERT_FALSE(result.killed);

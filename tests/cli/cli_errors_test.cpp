@@ -123,7 +123,8 @@ TEST(ExitCodes, SceneNewKeepsAnExistingFileUnlessForced) {
     const auto again = RunTintora({"scene", "new", scene});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
-    EXPECT_EQ(RunTintora({"eval", "--scene", scene, "--color", "0,0,0"}).out, RunTintora({"eval", "--color", "0,0,0", "--set", "contrast=50"}).out);
+    EXPECT_EQ(RunTintora({"eval", "--scene", scene, "--color", "0,0,0"}).out,
+              RunTintora({"eval", "--color", "0,0,0", "--set", "contrast=50"}).out);
     EXPECT_EQ(RunTintora({"scene", "new", scene, "--force"}).exitCode, 0);
     EXPECT_EQ(RunTintora({"eval", "--scene", scene}).out, "0.99609375 0 0 1\n");
 }
@@ -133,7 +134,7 @@ TEST(Help, EveryCommandHelpsWithExamples) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"info", "--help"}, {"eval", "--help"}, {"apply", "--help"}, {"render", "--help"},
              {"scene", "--help"}, {"scene", "new", "--help"}, {"scene", "set", "--help"}, {"scene", "show", "--help"}}) {
-    // clang-format on
+        // clang-format on
         const auto result = RunTintora(args);
         EXPECT_EQ(result.exitCode, 0) << args[0];
         EXPECT_NE(result.out.find("Usage:"), std::string::npos) << args[0];
@@ -151,7 +152,8 @@ TEST(PluginFolder, TheFlagWinsOverTheVariable) {
     const auto flagGood = RunTintora({"eval", "--plugins", TINTORA_TEST_PLUGIN_DIR},
                                      {{"TINTORA_PLUGIN_PATH", "/nonexistent/plugins"}});
     EXPECT_EQ(flagGood.exitCode, 0) << flagGood.err;
-    const auto flagBad = RunTintora({"eval", "--plugins", "/nonexistent/flag"}, {{"TINTORA_PLUGIN_PATH", TINTORA_TEST_PLUGIN_DIR}});
+    const auto flagBad = RunTintora({"eval", "--plugins", "/nonexistent/flag"},
+                                    {{"TINTORA_PLUGIN_PATH", TINTORA_TEST_PLUGIN_DIR}});
     EXPECT_EQ(flagBad.exitCode, 1);
     EXPECT_NE(flagBad.err.find("/nonexistent/flag"), std::string::npos) << flagBad.err;
     const auto variableBad = RunTintora({"eval"}, {{"TINTORA_PLUGIN_PATH", "/nonexistent/variable"}});

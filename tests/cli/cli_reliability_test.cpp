@@ -219,7 +219,8 @@ TEST(ImageOutput, AFullDiskIsAnErrorThatKeepsTheOldOutput) {
     unsigned seed = 1;
     for (ColorRGBA& pixel : noise.pixels) {
         seed = seed * 1664525u + 1013904223u;
-        pixel = {float(seed >> 24) / 255.0f, float((seed >> 16) & 255) / 255.0f, float((seed >> 8) & 255) / 255.0f, 1.0f};
+        pixel = {float(seed >> 24) / 255.0f, float((seed >> 16) & 255) / 255.0f, float((seed >> 8) & 255) / 255.0f,
+                 1.0f};
     }
     ASSERT_EQ(WriteImage(dir / "in.png", noise), "");
     for (const std::string name : {"out.jpg", "out.png", "out.exr", "out.ppm", "out.tif"}) {

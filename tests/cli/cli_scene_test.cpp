@@ -14,7 +14,8 @@ namespace {
 class SceneCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RunTintora({"scene", "new", scene, "--set", "sat_gain=80", "--map", "r_gain=constant:0.5"}).exitCode, 0);
+        ASSERT_EQ(RunTintora({"scene", "new", scene, "--set", "sat_gain=80", "--map", "r_gain=constant:0.5"}).exitCode,
+                  0);
     }
     std::string Eval(const std::vector<std::string>& extra) {
         std::vector<std::string> args{"eval"};
@@ -50,9 +51,9 @@ TEST_F(SceneCommands, KeysInterpolateLinearlyBetweenFramesAndHoldOutside) {
     struct Between {
         std::string frame, brightness, colour;
     };
-    for (const Between& at : {Between{"0", "0", "1,1,1"}, Between{"2.5", "-10", "0.75,0.75,1"},
-                              Between{"5", "-20", "0.5,0.5,1"}, Between{"10", "-40", "0,0,1"},
-                              Between{"-3", "0", "1,1,1"}, Between{"25", "-40", "0,0,1"}}) {
+    for (const Between& at :
+         {Between{"0", "0", "1,1,1"}, Between{"2.5", "-10", "0.75,0.75,1"}, Between{"5", "-20", "0.5,0.5,1"},
+          Between{"10", "-40", "0,0,1"}, Between{"-3", "0", "1,1,1"}, Between{"25", "-40", "0,0,1"}}) {
         const std::string keyed = Eval({"--scene", scene, "--frame", at.frame});
         const std::string direct = Eval({"--color", at.colour, "--set", "brightness=" + at.brightness, "--set",
                                          "sat_gain=80", "--map", "r_gain=constant:0.5"});
@@ -60,7 +61,8 @@ TEST_F(SceneCommands, KeysInterpolateLinearlyBetweenFramesAndHoldOutside) {
     }
     const auto json = Show("5");
     EXPECT_EQ(json["parameters"][0]["value"], -20);
-    EXPECT_EQ(json["parameters"][0]["keys"], nlohmann::json::parse(R"([{"frame":0,"value":0},{"frame":10,"value":-40}])"));
+    EXPECT_EQ(json["parameters"][0]["keys"],
+              nlohmann::json::parse(R"([{"frame":0,"value":0},{"frame":10,"value":-40}])"));
     EXPECT_EQ(json["parameters"][20]["value"], nlohmann::json::parse("[0.5,0.5,1]"));
 }
 

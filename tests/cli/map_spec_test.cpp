@@ -40,9 +40,9 @@ TEST(MapSpecs, AnythingElseIsAnImagePath) {
 }
 
 TEST(MapSpecs, MalformedFormsAreUsageErrors) {
-    for (const char* bad : {"", "constant", "constant:", "constant:a", "constant:1,1", "constant:1:2",
-                            "checker:1,1,1", "checker:1,1,1:0,0,0:2:3", "checker:x:y", "noise:", "noise:big",
-                            "noise:1:2", "gradient:1", "none:1"})
+    for (const char* bad :
+         {"", "constant", "constant:", "constant:a", "constant:1,1", "constant:1:2", "checker:1,1,1",
+          "checker:1,1,1:0,0,0:2:3", "checker:x:y", "noise:", "noise:big", "noise:1:2", "gradient:1", "none:1"})
         EXPECT_THROW(ParseMapSpec(bad), UsageError) << bad;
 }
 

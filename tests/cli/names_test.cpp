@@ -13,9 +13,9 @@ TEST(Names, KeysAreTheTableNamesAndSlotNamesWithoutPrefix) {
     EXPECT_EQ(ParamKeys().size(), std::size_t(TINTORA_NUM_PARAMS));
     EXPECT_EQ(ParamKey(PB_HUE_OFFSET), "hue_offset");
     EXPECT_EQ(ParamKey(PB_SOURCE_COLOR), "source_color");
-    EXPECT_EQ(SlotKeys(), (std::vector<std::string>{"source", "sat_offset", "val_offset", "hue_gain", "sat_gain",
-                                                    "val_gain", "r_offset", "g_offset", "b_offset", "r_gain",
-                                                    "g_gain", "b_gain"}));
+    EXPECT_EQ(SlotKeys(),
+              (std::vector<std::string>{"source", "sat_offset", "val_offset", "hue_gain", "sat_gain", "val_gain",
+                                        "r_offset", "g_offset", "b_offset", "r_gain", "g_gain", "b_gain"}));
 }
 
 TEST(Names, EveryKeyFindsItsOwnIndex) {
@@ -37,7 +37,8 @@ TEST(Names, NearMissesAreSuggested) {
         const char* near;
     };
     for (const Case& c : {Case{"hue_ofset", "hue_offset"}, Case{"Contrast", "contrast"}, Case{"bright", "brightness"},
-                          Case{"r_gian", "r_gain"}, Case{"sourcecolor", "source_color"}, Case{"invret", "invert"}, Case{"mnoo", "mono"}}) {
+                          Case{"r_gian", "r_gain"}, Case{"sourcecolor", "source_color"}, Case{"invret", "invert"},
+                          Case{"mnoo", "mono"}}) {
         const auto near = NearestName(c.typed, params);
         ASSERT_TRUE(near.has_value()) << c.typed;
         EXPECT_EQ(*near, c.near) << c.typed;

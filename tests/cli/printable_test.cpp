@@ -36,7 +36,7 @@ TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
              {"long\xc0\xaf", "long\\xc0\\xaf"},                    // an overlong '/'
              {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80"},  // UTF-16 surrogates are not characters
              {std::string("nul\0x", 5), "nul\\x00x"}})
-    // clang-format on
+        // clang-format on
         EXPECT_EQ(Printable(c.in), c.out) << c.out;
 }
 

@@ -59,7 +59,8 @@ TEST(Values, FramesSizesAndCoordinates) {
     EXPECT_EQ(ParseFrameRange("0-23"), std::make_pair(0, 23));
     EXPECT_EQ(ParseFrameRange("-5--1"), std::make_pair(-5, -1));
     EXPECT_EQ(ParseFrameRange("4-4"), std::make_pair(4, 4));
-    for (const char* bad : {"5-2", "1", "1-", "a-b", "1-2-3", "1.5-3"}) EXPECT_THROW(ParseFrameRange(bad), UsageError) << bad;
+    for (const char* bad : {"5-2", "1", "1-", "a-b", "1-2-3", "1.5-3"})
+        EXPECT_THROW(ParseFrameRange(bad), UsageError) << bad;
     EXPECT_EQ(ParseSize("640x480"), std::make_pair(640, 480));
     for (const char* bad : {"0x4", "4x-1", "4", "4x4x4", "x4"}) EXPECT_THROW(ParseSize(bad), UsageError) << bad;
     EXPECT_EQ(ParseUV("0.25,1.5"), (Point2{0.25f, 1.5f}));

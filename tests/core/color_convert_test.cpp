@@ -92,19 +92,16 @@ TEST(HsvConversion, EveryHsvTripleConvertsAsThePlainFormulaSays) {
 }
 
 TEST(HsvConversion, OutOfRangeTriplesConvertAsThePlainFormulaSays) {
-    constexpr int kValues[] = {-2147483647 - 1, -70000, -256, -255, -1, 0, 1, 254, 255, 256, 300, 70000,
-                               2147483647};
+    constexpr int kValues[] = {-2147483647 - 1, -70000, -256, -255, -1, 0, 1, 254, 255, 256, 300, 70000, 2147483647};
     for (int h : kValues)
         for (int s : kValues)
-            for (int v : kValues)
-                ASSERT_EQ(HSVtoRGB(h, s, v), PlainToRgb(h, s, v)) << h << ", " << s << ", " << v;
+            for (int v : kValues) ASSERT_EQ(HSVtoRGB(h, s, v), PlainToRgb(h, s, v)) << h << ", " << s << ", " << v;
 }
 
 TEST(ExactDivide, MatchesIntegerDivisionOverItsRange) {
     for (std::uint32_t d = 1; d < 256; ++d) {
         const studio::ByteReciprocal& r = studio::kByteReciprocals[d];
-        for (std::uint32_t n = 0; n < (1u << 16); n += 1 + (n % 7))
-            ASSERT_EQ(r.Divide(n), n / d) << n << " / " << d;
+        for (std::uint32_t n = 0; n < (1u << 16); n += 1 + (n % 7)) ASSERT_EQ(r.Divide(n), n / d) << n << " / " << d;
         ASSERT_EQ(r.Divide(65535), 65535 / d);
     }
 }
@@ -125,8 +122,7 @@ struct Hue {
     int r, g, b, hue;
 };
 constexpr Hue kPure[] = {
-    {1, 0, 0, 0},   {1, 1, 0, 43},  {0, 1, 0, 85},
-    {0, 1, 1, 128}, {0, 0, 1, 171}, {1, 0, 1, 213},
+    {1, 0, 0, 0}, {1, 1, 0, 43}, {0, 1, 0, 85}, {0, 1, 1, 128}, {0, 0, 1, 171}, {1, 0, 1, 213},
 };
 
 TEST(HsvConversion, PrimariesAndSecondariesRoundTripAtEveryValue) {

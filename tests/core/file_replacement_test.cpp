@@ -103,16 +103,16 @@ TEST_F(FileReplacementTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
         fs::path points;
         std::string lands;
     };
-    for (const Case& c : {Case{"relative.png", "real/a.png", "real/a.png"},
-                          Case{"absolute.png", dir / "real" / "b.png", "real/b.png"},
-                          Case{"chained.png", "relative.png", "real/a.png"},
-                          Case{"dangling.png", "real/new.png", "real/new.png"}}) {
+    for (const Case& c :
+         {Case{"relative.png", "real/a.png", "real/a.png"}, Case{"absolute.png", dir / "real" / "b.png", "real/b.png"},
+          Case{"chained.png", "relative.png", "real/a.png"}, Case{"dangling.png", "real/new.png", "real/new.png"}}) {
         fs::create_symlink(c.points, Path(c.link));
         EXPECT_EQ(Replace(Path(c.link), "via " + c.link), "") << c.link;
         EXPECT_TRUE(fs::is_symlink(Path(c.link))) << c.link;
         EXPECT_EQ(Get(Path(c.lands)), "via " + c.link);
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"absolute.png", "chained.png", "dangling.png", "real", "relative.png"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"absolute.png", "chained.png", "dangling.png", "real", "relative.png"}));
 }
 
 TEST_F(FileReplacementTest, ALoopOfLinksIsRefused) {

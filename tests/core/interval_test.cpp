@@ -9,15 +9,13 @@ namespace {
 constexpr TimeValue kTimes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 160, INT32_MAX - 1, INT32_MAX};
 
 TEST(Interval, EmptyContainsNoTimeNotEvenTheMostNegative) {
-    for (TimeValue t : kTimes)
-        EXPECT_FALSE(EMPTY_INTERVAL.InInterval(t)) << t;
+    for (TimeValue t : kTimes) EXPECT_FALSE(EMPTY_INTERVAL.InInterval(t)) << t;
     EXPECT_TRUE(EMPTY_INTERVAL.Empty());
     EXPECT_TRUE(Interval().Empty());
 }
 
 TEST(Interval, WholeContainsEveryTime) {
-    for (TimeValue t : kTimes)
-        EXPECT_TRUE(WHOLE_INTERVAL.InInterval(t)) << t;
+    for (TimeValue t : kTimes) EXPECT_TRUE(WHOLE_INTERVAL.InInterval(t)) << t;
 }
 
 TEST(Interval, ClosedAtBothEnds) {

@@ -16,11 +16,9 @@ const std::string kFolder = CORE_FIXTURE_DIR;
 using EntryStateFn = void (*)(int*, HINSTANCE*, DWORD*);
 using WatchFn = void (*)(int*);
 
-bool Mentions(const std::vector<std::string>& messages, const std::string& file,
-              const std::string& what) {
+bool Mentions(const std::vector<std::string>& messages, const std::string& file, const std::string& what) {
     for (const std::string& m : messages)
-        if (m.find(file) != std::string::npos && m.find(what) != std::string::npos)
-            return true;
+        if (m.find(file) != std::string::npos && m.find(what) != std::string::npos) return true;
     return false;
 }
 

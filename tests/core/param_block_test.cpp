@@ -15,7 +15,7 @@ using studio::ParamValue;
 enum { P_FLOAT, P_INT, P_COLOR, P_BOOL, P_FIXED };
 
 const ParamBlockDescID kDesc[] = {
-    {TYPE_FLOAT, nullptr, 1, 0}, {TYPE_INT, nullptr, 1, 1}, {TYPE_RGBA, nullptr, 1, 2},
+    {TYPE_FLOAT, nullptr, 1, 0}, {TYPE_INT, nullptr, 1, 1},   {TYPE_RGBA, nullptr, 1, 2},
     {TYPE_BOOL, nullptr, 0, 3},  {TYPE_FLOAT, nullptr, 0, 4},
 };
 
@@ -35,8 +35,7 @@ protected:
         return v;
     }
     void Keys(int param, std::initializer_list<std::pair<TimeValue, ParamValue>> keys) {
-        for (const auto& [t, v] : keys)
-            ASSERT_TRUE(block->SetKey(param, t, v));
+        for (const auto& [t, v] : keys) ASSERT_TRUE(block->SetKey(param, t, v));
     }
 
     test::Node owner{1};
@@ -97,13 +96,13 @@ struct AtTime {
 TEST_F(ParamBlocks, KeysInterpolateAndNarrowValidity) {
     Keys(P_FLOAT, {{0, 0.0f}, {100, 10.0f}, {200, 10.0f}, {300, 4.0f}});
     const AtTime cases[] = {
-        {-50, 0.0f, Interval(TIME_NegInfinity, 0)},   // before the first key
-        {0, 0.0f, Interval(0, 0)},                    // at a key where it starts moving
-        {50, 5.0f, Interval(50, 50)},                 // between different values
-        {100, 10.0f, Interval(100, 200)},             // flat stretch from here
-        {150, 10.0f, Interval(100, 200)},             // between equal values
+        {-50, 0.0f, Interval(TIME_NegInfinity, 0)},  // before the first key
+        {0, 0.0f, Interval(0, 0)},                   // at a key where it starts moving
+        {50, 5.0f, Interval(50, 50)},                // between different values
+        {100, 10.0f, Interval(100, 200)},            // flat stretch from here
+        {150, 10.0f, Interval(100, 200)},            // between equal values
         {250, 7.0f, Interval(250, 250)},
-        {300, 4.0f, Interval(300, TIME_PosInfinity)}, // the last key
+        {300, 4.0f, Interval(300, TIME_PosInfinity)},  // the last key
         {INT32_MAX, 4.0f, Interval(300, TIME_PosInfinity)},
     };
     for (const AtTime& c : cases) {
@@ -197,8 +196,7 @@ TEST_F(ParamBlocks, CloneCopiesValuesAndKeysIndependently) {
     studio::CloneRemap remap;
     std::unique_ptr<ParamBlock> copy(static_cast<ParamBlock*>(remap.CloneTarget(block)));
     ASSERT_TRUE(copy);
-    for (int i = 0; i < block->NumParams(); ++i)
-        EXPECT_EQ(copy->Curve(i), block->Curve(i)) << i;
+    for (int i = 0; i < block->NumParams(); ++i) EXPECT_EQ(copy->Curve(i), block->Curve(i)) << i;
     copy->SetKey(P_FLOAT, 5, 9.0f);
     EXPECT_EQ(block->NumKeys(P_FLOAT), 2);
 }
@@ -223,9 +221,8 @@ public:
 };
 
 TEST(ParamBlockFactory, ReplacesAndRestoresTheDefaultBlock) {
-    studio::SetParameterBlockFactory([](const ParamBlockDescID* d, int n, DWORD v) {
-        return new RecordingBlock(d, n, v);
-    });
+    studio::SetParameterBlockFactory(
+        [](const ParamBlockDescID* d, int n, DWORD v) { return new RecordingBlock(d, n, v); });
     IParamBlock* made = CreateParameterBlock(kDesc, 5, 2);
     auto* recording = dynamic_cast<RecordingBlock*>(made);
     ASSERT_NE(recording, nullptr);

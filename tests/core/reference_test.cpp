@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "host/messages.h"
 #include "studio/core/clone_remap.h"
 #include "studio/core/undo_stack.h"
 #include "test_objects.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -236,8 +236,7 @@ TEST_F(References, LoopsAreRefusedAndDiamondsForwardOnce) {
 class Dropper : public Node {
 public:
     using Node::Node;
-    RefResult OnReferenceMessage(Interval i, RefTargetHandle s, PartID& p,
-                                 RefMessage m) override {
+    RefResult OnReferenceMessage(Interval i, RefTargetHandle s, PartID& p, RefMessage m) override {
         if (victim) {
             victim->DeleteThis();
             victim = nullptr;

@@ -95,8 +95,7 @@ TEST(Streams, TruncatedStreamsAreReportedNotOverread) {
                 break;
             }
             if (r == IO_END) {
-                if (depth == 0)
-                    break;
+                if (depth == 0) break;
                 in.LeaveChunk();
                 --depth;
             } else {
@@ -124,8 +123,7 @@ TEST(Streams, BadLengthsAreErrors) {
     for (const Case& c : cases) {
         MemoryLoad in(c.bytes);
         IOResult r = in.EnterChunk();
-        if (r == IO_OK)
-            r = in.EnterChunk();
+        if (r == IO_OK) r = in.EnterChunk();
         EXPECT_EQ(r, IO_ERROR) << c.what;
     }
 }
@@ -198,9 +196,7 @@ class Plain : public Texmap {
 public:
     void FillClassName(CStr& n) override { n = "Plain"; }
     ColorRGBA EvaluateColor(ShadingContext&) override { return {0.3f, 0.6f, 0.9f, 1.0f}; }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override {
-        return REF_SUCCEED;
-    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     CStr GetSubTexmapSlotName(int i) override { return i == 0 ? CStr("Source") : CStr(); }
 };
 

@@ -19,8 +19,7 @@ public:
     explicit Node(int refs = 2, int* destroyed = nullptr)
         : slots(std::size_t(refs), nullptr), destroyCount(destroyed) {}
     ~Node() override {
-        if (destroyCount)
-            ++*destroyCount;
+        if (destroyCount) ++*destroyCount;
     }
 
     int NumRefs() override { return int(slots.size()); }
@@ -29,16 +28,14 @@ public:
         slots[std::size_t(i)] = target;
         ++setReferenceCalls;
     }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle sender, PartID&,
-                                 RefMessage message) override {
+    RefResult OnReferenceMessage(Interval, RefTargetHandle sender, PartID&, RefMessage message) override {
         heard.push_back({sender, message});
         return answer;
     }
     ReferenceTarget* Clone(RemapDir& remap) override {
         auto* copy = new Node(int(slots.size()), destroyCount);
         for (std::size_t i = 0; i < slots.size(); ++i)
-            if (slots[i])
-                copy->ReplaceReference(int(i), remap.CloneTarget(slots[i]));
+            if (slots[i]) copy->ReplaceReference(int(i), remap.CloneTarget(slots[i]));
         ++cloneCalls;
         return copy;
     }

@@ -20,8 +20,7 @@ protected:
         owner.ReplaceReference(0, block);
     }
     void TearDown() override {
-        while (theHold.Holding())
-            theHold.Cancel();
+        while (theHold.Holding()) theHold.Cancel();
         studio::SetAutoKey(false);
         undo.Clear();
     }

@@ -9,9 +9,9 @@
 #include "editor/controls.h"
 #include "editor_fixture.h"
 #include "host/hold.h"
+#include "host/messages.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ struct OpenEditor {
     HWND Item(int id) const { return GetDlgItem(host.Rollups()[1].window, id); }
     std::string Shown(int id) const { return studio::Windows().Find(Item(id))->text; }
 
-    void Open(TintoraMap& texture) {
-        dlg = static_cast<TintoraDlg*>(texture.CreateEditor(host.EditorWindow(), &host));
-    }
+    void Open(TintoraMap& texture) { dlg = static_cast<TintoraDlg*>(texture.CreateEditor(host.EditorWindow(), &host)); }
     void Close() {
         dlg->DeleteThis();
         dlg = nullptr;
@@ -53,8 +51,7 @@ enum class Goes { Texture, First, Second };
 
 std::string Describe(const std::array<Goes, 3>& order) {
     std::string text;
-    for (Goes g : order)
-        text += g == Goes::Texture ? "texture " : (g == Goes::First ? "first " : "second ");
+    for (Goes g : order) text += g == Goes::Texture ? "texture " : (g == Goes::First ? "first " : "second ");
     return text;
 }
 

@@ -6,13 +6,13 @@
 
 #include "editor/controls.h"
 #include "editor_fixture.h"
+#include "host/messages.h"
 #include "studio/core/assert_record.h"
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/standard_controls.h"
 #include "studio/ui/window_system.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ TEST_F(EditorTest, SetupBindsControls) {
     EXPECT_EQ(spin.step, 0.1f);
     EXPECT_EQ(spin.edit, Control(1017));
     for (int list : {IDC_R_SOURCE, IDC_G_SOURCE, IDC_B_SOURCE})
-        EXPECT_EQ(studio::Windows().Find(Control(list))->items,
-                  (std::vector<std::string>{"Red", "Green", "Blue"}));
+        EXPECT_EQ(studio::Windows().Find(Control(list))->items, (std::vector<std::string>{"Red", "Green", "Blue"}));
     studio::SwatchState swatch{};
     ASSERT_TRUE(studio::GetSwatchState(Control(IDC_SOURCE_SWATCH), swatch));
     EXPECT_EQ(swatch.title, "Tora Source");

@@ -4,11 +4,11 @@
 #include "editor/controls.h"
 #include "editor_fixture.h"
 #include "host/hold.h"
+#include "host/messages.h"
 #include "studio/core/undo_stack.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/standard_controls.h"
 #include "studio/ui/window_system.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(EditorTest, CancelledDragRestoresMirroredSpinners) {
     const struct {
         int dragged, mirror, mirrorEdit;
         float start;
-    } pairs[] = {{1026, 1057, 1056, 0.0f},    // Basic hue, Advanced hue offset
+    } pairs[] = {{1026, 1057, 1056, 0.0f},  // Basic hue, Advanced hue offset
                  {1057, 1026, 1025, 0.0f},
                  {1028, 1020, 1019, 100.0f},  // Basic saturation, saturation gain
                  {1020, 1028, 1027, 100.0f}};

@@ -158,11 +158,11 @@ TEST_P(StudioProgramFailures, EndWithAMessageAndNoPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StudioProgramFailures,
-    testing::Values(
-        FailureCase{"missing_plugins", {"--plugins", "/nonexistent/plugins"}, 1, "/nonexistent/plugins"},
-        FailureCase{"missing_scene", {"--plugins", "{plugins}", "{folder}/none.tnts"}, 1, "none.tnts"},
-        FailureCase{"damaged_scene", {"--plugins", "{plugins}", "{folder}/damaged.tnts"}, 1, "damaged.tnts"},
-        FailureCase{"two_scenes", {"--plugins", "{plugins}", "a.tnts", "b.tnts"}, 2, "at most one scene"}),
+    testing::Values(FailureCase{"missing_plugins", {"--plugins", "/nonexistent/plugins"}, 1, "/nonexistent/plugins"},
+                    FailureCase{"missing_scene", {"--plugins", "{plugins}", "{folder}/none.tnts"}, 1, "none.tnts"},
+                    FailureCase{
+                        "damaged_scene", {"--plugins", "{plugins}", "{folder}/damaged.tnts"}, 1, "damaged.tnts"},
+                    FailureCase{"two_scenes", {"--plugins", "{plugins}", "a.tnts", "b.tnts"}, 2, "at most one scene"}),
     [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.what); });
 
 }  // namespace

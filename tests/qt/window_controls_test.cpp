@@ -189,7 +189,6 @@ TEST_F(StudioWindowTest, SwatchDialogChangesColourLive) {
     EXPECT_EQ(UndoNames(), std::vector<std::string>{"Color Change"});
 }
 
-
 // A value that is not a number shows as such in the window's fields.
 TEST_F(StudioWindowTest, NonFiniteValuesShowInTheFields) {
     const float inf = std::numeric_limits<float>::infinity();

@@ -10,12 +10,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QSlider>
-#include <QStatusBar>
-#include <QSpinBox>
-#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "studio/render/renderer.h"
@@ -370,7 +370,6 @@ TEST_F(StudioWindowSessionTest, PreviewFollowsEdits) {
     EXPECT_GT(qGreen(Centre(sphere)), qRed(Centre(sphere)));
     EXPECT_EQ(qAlpha(sphere.pixel(0, 0)), 0);  // outside the sphere
 }
-
 
 // A map chosen for the source shows in the preview at once: the grey of a
 // new Constant, not black.

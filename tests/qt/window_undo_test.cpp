@@ -92,7 +92,9 @@ TEST_F(StudioWindowUndoTest, ChecksAndListsAreNamedUndoSteps) {
 // Reset is a step of its own: undoing it brings back the values and maps,
 // and the history before it stays, every step of it still undoable.
 TEST_F(StudioWindowUndoTest, ResetIsUndoableAndKeepsTheHistory) {
-    window->Hooks().chooseTexture = [](const QString&) { return std::optional(TextureChoice{TextureKind::Checker, {}}); };
+    window->Hooks().chooseTexture = [](const QString&) {
+        return std::optional(TextureChoice{TextureKind::Checker, {}});
+    };
     TypeIntoEdit(kBrightnessEdit, "30");
     ClickCheckBox(kInvert);
     ClickButton(kSatGainMap);

@@ -131,10 +131,8 @@ TEST_F(ImageFileTest, BandsOutOfOrderOrMissingFailTheFile) {
         bool written;
     };
     const Case cases[] = {
-        {"whole", {{0, 2}, {2, 4}, {4, 6}}, true},
-        {"gap", {{0, 2}, {4, 6}}, false},
-        {"back", {{0, 4}, {2, 6}}, false},
-        {"short", {{0, 2}, {2, 4}}, false},
+        {"whole", {{0, 2}, {2, 4}, {4, 6}}, true}, {"gap", {{0, 2}, {4, 6}}, false},
+        {"back", {{0, 4}, {2, 6}}, false},         {"short", {{0, 2}, {2, 4}}, false},
         {"beyond", {{0, 4}, {4, 7}}, false},
     };
     for (const char* extension : {".png", ".ppm", ".exr"}) {

@@ -64,8 +64,8 @@ class PngCodecTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Save(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          std::streamsize(bytes.size()));
+        std::ofstream(Path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return Path(name);
     }
     test_support::TempDir temp;
@@ -95,7 +95,8 @@ TEST_F(PngCodecTest, EveryKindReadsAsOpenImageIOReadsIt) {
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Save(std::string(c.name) + ".png", MakePng(c.recipe, Ramp(c.recipe.height, c.bytesPerRow)));
+        const std::string path = Save(std::string(c.name) + ".png",
+                                      MakePng(c.recipe, Ramp(c.recipe.height, c.bytesPerRow)));
         std::string error;
         std::unique_ptr<ImageRowReader> front = OpenImageReader(path, error);
         std::unique_ptr<ImageRowReader> oiio = Oiio().openReader(path, error);

@@ -114,9 +114,9 @@ TEST(FramePath, ReplacesEachRunOfMarksByThePaddedFrame) {
         int frame;
         const char* expected;
     } cases[] = {
-        {"out.####.exr", 7, "out.0007.exr"},   {"out.#.exr", 12, "out.12.exr"},
+        {"out.####.exr", 7, "out.0007.exr"},      {"out.#.exr", 12, "out.12.exr"},
         {"out.####.exr", 12345, "out.12345.exr"}, {"out.###.exr", -7, "out.-007.exr"},
-        {"a#/b.##.png", 3, "a#/b.03.png"},      {"still.exr", 4, "still.exr"},
+        {"a#/b.##.png", 3, "a#/b.03.png"},        {"still.exr", 4, "still.exr"},
     };
     for (const auto& c : cases) EXPECT_EQ(FramePath(c.pattern, c.frame), c.expected) << c.pattern;
 }

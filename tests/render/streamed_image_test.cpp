@@ -102,10 +102,9 @@ TEST(StreamedImage, CoordinatesWrapAndNonFiniteOnesShowNothing) {
         int x, y;  // the pixel expected, or -1 for transparent black
     };
     const Case cases[] = {
-        {{0.375f, 0.625f}, 1, 1},   {{1.375f, -0.375f}, 1, 1}, {{-2.625f, 3.625f}, 1, 1},
-        {{0.0f, 0.999f}, 0, 0},     {{-0.0f, 1.0f}, 0, 3},     {{1e30f, -1e30f}, 0, 3},
-        {{16777216.5f, 0.1f}, 0, 3}, {{nan, 0.5f}, -1, -1},    {{0.5f, inf}, -1, -1},
-        {{-inf, 0.5f}, -1, -1},
+        {{0.375f, 0.625f}, 1, 1}, {{1.375f, -0.375f}, 1, 1}, {{-2.625f, 3.625f}, 1, 1},   {{0.0f, 0.999f}, 0, 0},
+        {{-0.0f, 1.0f}, 0, 3},    {{1e30f, -1e30f}, 0, 3},   {{16777216.5f, 0.1f}, 0, 3}, {{nan, 0.5f}, -1, -1},
+        {{0.5f, inf}, -1, -1},    {{-inf, 0.5f}, -1, -1},
     };
     std::vector<StudioShadingContext> contexts(std::size(cases));
     std::vector<ShadingContext*> samples;

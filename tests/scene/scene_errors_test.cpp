@@ -145,7 +145,11 @@ TEST(SceneLoadErrors, DamagedForeignAndNewerFilesAreRefusedWithAMessage) {
          FileBuilder().Object(PARAM_BLOCK_CLASS_ID, {}, unknownType, PARAM_BLOCK_SCLASS_ID).End().Bytes(),
          "a parameter has the unknown type 9"},
         {"block as a texture's slot",
-         FileBuilder().Object(mix, {-1, 1}, NoData).Object(PARAM_BLOCK_CLASS_ID, {}, blockOf, PARAM_BLOCK_SCLASS_ID).End().Bytes(),
+         FileBuilder()
+             .Object(mix, {-1, 1}, NoData)
+             .Object(PARAM_BLOCK_CLASS_ID, {}, blockOf, PARAM_BLOCK_SCLASS_ID)
+             .End()
+             .Bytes(),
          "does not accept object 1"},
     };
     for (const auto& c : cases) ExpectRefused(c.bytes, c.expected, c.what);

@@ -26,7 +26,8 @@ TEST_F(SceneRoundTrip, StandardGraphLoadsAndEvaluatesEqualAtEveryTime) {
     EXPECT_TRUE(loaded.warnings.empty());
     Scene& scene = *loaded.scene;
     ASSERT_EQ(scene.RootCount(), 3);
-    for (int i = 0; i < 3; ++i) ExpectSameEverywhere(*original.RootTexmap(i), *scene.RootTexmap(i), "root " + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        ExpectSameEverywhere(*original.RootTexmap(i), *scene.RootTexmap(i), "root " + std::to_string(i));
 
     auto* mix = dynamic_cast<MixTex*>(scene.RootTexmap(0));
     ASSERT_NE(mix, nullptr);

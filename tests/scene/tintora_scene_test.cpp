@@ -25,7 +25,8 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(loadMessages.empty()) << loadMessages.front();
-        ASSERT_NE(modules->FindClass(TINTORA_CLASS_ID), nullptr) << "no Tintora module in " << test_support::PluginFolder();
+        ASSERT_NE(modules->FindClass(TINTORA_CLASS_ID), nullptr)
+            << "no Tintora module in " << test_support::PluginFolder();
     }
     void TearDown() override { studio::SetAutoKey(false); }
 
@@ -150,8 +151,7 @@ TEST_F(TintoraScenes, ParameterBlockOfAnotherLayoutIsRefused) {
         Texmap* tint = NewTintora();
         tint->ReplaceReference(0, CreateParameterBlock(c.layout.data(), int(c.layout.size()), 1));
         scene.AddRoot(tint);
-        const SceneLoadResult loaded =
-            Scene::LoadFromMemory(SceneBytes(scene), "odd.tnts", StudioClasses(*modules));
+        const SceneLoadResult loaded = Scene::LoadFromMemory(SceneBytes(scene), "odd.tnts", StudioClasses(*modules));
         EXPECT_FALSE(loaded);
         EXPECT_EQ(loaded.error.rfind("odd.tnts: object ", 0), 0u) << loaded.error;
         EXPECT_NE(loaded.error.find("(Tintora) at byte "), std::string::npos) << loaded.error;

@@ -16,9 +16,10 @@ TEST(Session, AMissingFolderOrOneWithoutTintoraIsNamed) {
     const test_support::TempDir empty;
     const std::string missing = (empty.path / "nothing").string();
     studio::Session a, b;
-    EXPECT_EQ(a.LoadModules(missing), "plug-in folder " + missing +
-                                          " does not exist (choose one with --plugins DIR or TINTORA_PLUGIN_PATH)");
-    EXPECT_EQ(b.LoadModules(empty.path.string()), "no module in " + empty.path.string() + " offers the Tintora texture");
+    EXPECT_EQ(a.LoadModules(missing),
+              "plug-in folder " + missing + " does not exist (choose one with --plugins DIR or TINTORA_PLUGIN_PATH)");
+    EXPECT_EQ(b.LoadModules(empty.path.string()),
+              "no module in " + empty.path.string() + " offers the Tintora texture");
     EXPECT_EQ(b.TintoraClass(), nullptr);
     EXPECT_NE(b.NewScene().error, "");
 }

@@ -36,24 +36,21 @@ TEST(ContractOrder, DescriptorHasFifteenOperationsFirst) {
     static_assert(std::is_base_of_v<ClassDesc, TintoraClassDesc>);
     const std::vector<std::ptrdiff_t> slots = Slots(
         &ClassDesc::PublicFlag, &ClassDesc::CreateTexture, &ClassDesc::BeginCreate, &ClassDesc::EndCreate,
-        &ClassDesc::ClassNameText, &ClassDesc::SuperClassCode, &ClassDesc::DescClassID,
-        &ClassDesc::CategoryText, &ClassDesc::OkToCreate, &ClassDesc::HasClassParams,
-        &ClassDesc::EditClassParams, &ClassDesc::EndEditClassParams, &ClassDesc::NumActionTables,
-        &ClassDesc::GetActionTable, &ClassDesc::GetActionCallback);
+        &ClassDesc::ClassNameText, &ClassDesc::SuperClassCode, &ClassDesc::DescClassID, &ClassDesc::CategoryText,
+        &ClassDesc::OkToCreate, &ClassDesc::HasClassParams, &ClassDesc::EditClassParams, &ClassDesc::EndEditClassParams,
+        &ClassDesc::NumActionTables, &ClassDesc::GetActionTable, &ClassDesc::GetActionCallback);
     for (std::size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], std::ptrdiff_t(i)) << "operation " << i + 1;
 }
 
 TEST(ContractOrder, TextureOperationsInInterfaceOrderBeforeAdditions) {
     const std::vector<std::ptrdiff_t> slots = Slots(
-        &TintoraMap::FillClassName, &TintoraMap::ClassID, &TintoraMap::SuperClassCode,
-        &TintoraMap::DeleteThis, &TintoraMap::SubAnimCount, &TintoraMap::GetSubAnim,
-        &TintoraMap::SubAnimName, &TintoraMap::SubAnimToRef, &TintoraMap::Save, &TintoraMap::Load,
-        &TintoraMap::NumRefs, &TintoraMap::GetReference, &TintoraMap::SetReference,
-        &TintoraMap::OnReferenceMessage, &TintoraMap::Clone, &TintoraMap::SubTexmapCount,
-        &TintoraMap::GetSubTexmap, &TintoraMap::SetSubTexmap, &TintoraMap::GetSubTexmapSlotName,
-        &TintoraMap::Update, &TintoraMap::ResetAll, &TintoraMap::Validity, &TintoraMap::CreateEditor,
-        &TintoraMap::EvaluateColor, &TintoraMap::EvaluateMono, &TintoraMap::EvaluatePerturbation,
-        &TintoraMap::DiscardDisplay);
+        &TintoraMap::FillClassName, &TintoraMap::ClassID, &TintoraMap::SuperClassCode, &TintoraMap::DeleteThis,
+        &TintoraMap::SubAnimCount, &TintoraMap::GetSubAnim, &TintoraMap::SubAnimName, &TintoraMap::SubAnimToRef,
+        &TintoraMap::Save, &TintoraMap::Load, &TintoraMap::NumRefs, &TintoraMap::GetReference,
+        &TintoraMap::SetReference, &TintoraMap::OnReferenceMessage, &TintoraMap::Clone, &TintoraMap::SubTexmapCount,
+        &TintoraMap::GetSubTexmap, &TintoraMap::SetSubTexmap, &TintoraMap::GetSubTexmapSlotName, &TintoraMap::Update,
+        &TintoraMap::ResetAll, &TintoraMap::Validity, &TintoraMap::CreateEditor, &TintoraMap::EvaluateColor,
+        &TintoraMap::EvaluateMono, &TintoraMap::EvaluatePerturbation, &TintoraMap::DiscardDisplay);
     EXPECT_EQ(slots.front(), 0) << "the destructor comes after the interface's operations";
     for (std::size_t i = 1; i < slots.size(); ++i) EXPECT_LT(slots[i - 1], slots[i]) << "operation " << i;
     EXPECT_GT(Slot(&TintoraMap::EvaluateColors), Slot(&TintoraMap::EvaluatePerturbation));

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include "host/color_convert.h"
@@ -63,8 +63,7 @@ constexpr float k255 = 0.99609375f;  // 255 / 256
 INSTANTIATE_TEST_SUITE_P(
     Pipeline, ColorCases,
     testing::Values(
-        ColorCase{"DefaultRed", kRed, {}, {k255, 0, 0, 1}},
-        ColorCase{"White", kWhite, {}, {k255, k255, k255, 1}},
+        ColorCase{"DefaultRed", kRed, {}, {k255, 0, 0, 1}}, ColorCase{"White", kWhite, {}, {k255, k255, k255, 1}},
         ColorCase{"Black", kBlack, {}, {0, 0, 0, 1}},
         ColorCase{"InvertWhite", kWhite, {{PB_INVERT, 1}}, {-0.00390625f, -0.00390625f, -0.00390625f, 1}},
         ColorCase{"InvertBlack", kBlack, {{PB_INVERT, 1}}, {0.9921875f, 0.9921875f, 0.9921875f, 1}},
@@ -108,14 +107,14 @@ struct HueCase {
 TEST(ColorPipeline, HueTurnsTruncateTowardZeroAndWrap) {
     const float tenDegrees = -10.0f * (1.0f / 360.0f);
     const HueCase cases[] = {
-        {0, 1.0, 255},           // 255 steps: one step back
+        {0, 1.0, 255},  // 255 steps: one step back
         {10, 1.0, 9},
-        {0, 0.5, 127},           // 127.5 truncates to 127
-        {0, tenDegrees, 249},    // -7.08 truncates to -7
-        {10, tenDegrees, 2},     // 2.92 truncates to 2
+        {0, 0.5, 127},         // 127.5 truncates to 127
+        {0, tenDegrees, 249},  // -7.08 truncates to -7
+        {10, tenDegrees, 2},   // 2.92 truncates to 2
         {200, 2.0, (200 + 510) & 0xff},
         {5, -3.0, (5 - 765) & 0xff},
-        {0, 1e30, 0},            // huge angles stay defined
+        {0, 1e30, 0},  // huge angles stay defined
         {0, std::numeric_limits<double>::infinity(), 0},
         {0, std::numeric_limits<double>::quiet_NaN(), 0},
     };
@@ -141,9 +140,9 @@ TEST(ColorPipeline, PackingSaturatesOutOfRangeChannels) {
     const struct {
         float x;
         DWORD byte;
-    } cases[] = {{0.0f, 0},   {1.0f, 255},  {0.5f, 128}, {1.2f, 255}, {-0.1f, 0},
-                 {1e30f, 255}, {-1e30f, 0}, {std::nanf(""), 0},
-                 {std::numeric_limits<float>::infinity(), 255}};
+    } cases[] = {{0.0f, 0},   {1.0f, 255},        {0.5f, 128},
+                 {1.2f, 255}, {-0.1f, 0},         {1e30f, 255},
+                 {-1e30f, 0}, {std::nanf(""), 0}, {std::numeric_limits<float>::infinity(), 255}};
     for (const auto& c : cases) EXPECT_EQ(tintora::PackChannel(c.x), c.byte) << c.x;
     EXPECT_EQ(tintora::PackColor(1.0f, 0.5f, 0.0f), 0x0080ffu);
 }
@@ -154,9 +153,8 @@ TEST(Evaluate, SubTexturesInPipelineOrder) {
     CallLog log;
     auto map = NewTintora();
     map->SetShadeTag(7);
-    const char* names[TINTORA_NUM_SLOTS] = {"source", "satOff", "valOff", "hueGain",
-                                            "satGain", "valGain", "rOff", "gOff",
-                                            "bOff",   "rGain",   "gGain", "bGain"};
+    const char* names[TINTORA_NUM_SLOTS] = {"source", "satOff", "valOff", "hueGain", "satGain", "valGain",
+                                            "rOff",   "gOff",   "bOff",   "rGain",   "gGain",   "bGain"};
     for (int slot = TINTORA_NUM_SLOTS - 1; slot >= 0; --slot) {
         auto* sub = new FixedTexmap(names[slot], &log);
         if (slot == MAP_SOURCE) sub->shadeTagToSet = 9;
@@ -167,10 +165,9 @@ TEST(Evaluate, SubTexturesInPipelineOrder) {
     log.clear();
     LoggingContext sc(&log);
     map->EvaluateColor(sc);
-    const CallLog expected = {"tag 7",        "source.color", "tag 9",      "hueGain.mono",
-                              "satGain.mono", "satOff.mono",  "valGain.mono", "valOff.mono",
-                              "rOff.mono",    "gOff.mono",    "bOff.mono",  "rGain.mono",
-                              "gGain.mono",   "bGain.mono"};
+    const CallLog expected = {"tag 7",       "source.color", "tag 9",       "hueGain.mono", "satGain.mono",
+                              "satOff.mono", "valGain.mono", "valOff.mono", "rOff.mono",    "gOff.mono",
+                              "bOff.mono",   "rGain.mono",   "gGain.mono",  "bGain.mono"};
     EXPECT_EQ(log, expected);
 
     log.clear();
@@ -179,8 +176,8 @@ TEST(Evaluate, SubTexturesInPipelineOrder) {
     log.clear();
     map->SetShadeTag(0);
     map->EvaluateColor(sc);
-    const CallLog monoExpected = {"source.color", "tag 9",     "hueGain.mono", "valGain.mono",
-                                  "valOff.mono",  "rOff.mono", "gOff.mono",    "bOff.mono",
+    const CallLog monoExpected = {"source.color", "tag 9",      "hueGain.mono", "valGain.mono",
+                                  "valOff.mono",  "rOff.mono",  "gOff.mono",    "bOff.mono",
                                   "rGain.mono",   "gGain.mono", "bGain.mono"};
     EXPECT_EQ(log, monoExpected) << "mono skips the saturation maps; tag 0 is not handed over";
 }
@@ -267,8 +264,7 @@ TEST(Evaluate, ConstantResultEqualsPerSamplePath) {
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> percent(-300.0f, 300.0f);
     std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
-    const float specials[] = {0.0f, 100.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
-                              std::nanf("")};
+    const float specials[] = {0.0f, 100.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::nanf("")};
     for (int round = 0; round < 300; ++round) {
         auto constant = NewTintora();
         auto sampled = NewTintora();

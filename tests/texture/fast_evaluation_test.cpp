@@ -26,9 +26,7 @@ using namespace tintora;
 class IndexedSource : public StdTexmap {
 public:
     std::vector<ColorRGBA> colours;
-    ColorRGBA EvaluateColor(ShadingContext& sc) override {
-        return colours[std::size_t(sc.UV().x)];
-    }
+    ColorRGBA EvaluateColor(ShadingContext& sc) override { return colours[std::size_t(sc.UV().x)]; }
     RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     ReferenceTarget* Clone(RemapDir&) override {
         auto* copy = new IndexedSource;
@@ -72,8 +70,8 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
     if (SameBits(got.r, want.r) && SameBits(got.g, want.g) && SameBits(got.b, want.b) && SameBits(got.a, want.a))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
-                                         << "), want (" << want.r << ", " << want.g << ", " << want.b << ", "
-                                         << want.a << ")";
+                                         << "), want (" << want.r << ", " << want.g << ", " << want.b << ", " << want.a
+                                         << ")";
 }
 
 class RandomValues {
@@ -97,7 +95,9 @@ public:
         if (Chance(0.02)) return std::numeric_limits<float>::quiet_NaN();
         return std::uniform_real_distribution<float>(-0.5f, 1.5f)(engine);
     }
-    ColorRGBA Colour() { return {Channel(), Channel(), Channel(), std::uniform_real_distribution<float>(0, 1)(engine)}; }
+    ColorRGBA Colour() {
+        return {Channel(), Channel(), Channel(), std::uniform_real_distribution<float>(0, 1)(engine)};
+    }
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(engine); }
     std::size_t Pick(std::size_t n) { return std::size_t(Int(0, int(n) - 1)); }
@@ -108,10 +108,9 @@ private:
 
 void RandomParameters(TintoraMap& map, RandomValues& random) {
     IParamBlock* pb = map.ParamBlock();
-    for (int param : {PB_HUE_OFFSET, PB_HUE_GAIN})
-        pb->SetValue(param, 0, random.Parameter(-720.0f, 720.0f));
-    for (int param : {PB_SAT_OFFSET, PB_SAT_GAIN, PB_VAL_OFFSET, PB_VAL_GAIN, PB_CONTRAST, PB_BRIGHTNESS,
-                      PB_R_OFFSET, PB_R_GAIN, PB_G_OFFSET, PB_G_GAIN, PB_B_OFFSET, PB_B_GAIN})
+    for (int param : {PB_HUE_OFFSET, PB_HUE_GAIN}) pb->SetValue(param, 0, random.Parameter(-720.0f, 720.0f));
+    for (int param : {PB_SAT_OFFSET, PB_SAT_GAIN, PB_VAL_OFFSET, PB_VAL_GAIN, PB_CONTRAST, PB_BRIGHTNESS, PB_R_OFFSET,
+                      PB_R_GAIN, PB_G_OFFSET, PB_G_GAIN, PB_B_OFFSET, PB_B_GAIN})
         pb->SetValue(param, 0, random.Parameter(-300.0f, 300.0f));
     for (int param : {PB_R_SOURCE, PB_G_SOURCE, PB_B_SOURCE}) pb->SetValue(param, 0, random.Int(-2, 4));
     pb->SetValue(PB_INVERT, 0, random.Int(0, 1));
@@ -197,9 +196,7 @@ TEST(FastEvaluation, SourceOnlyMatchesTheStepsAndTheBatchMatchesEachSample) {
     CheckAgainstReference(Slots::SourceOnly, 1);
 }
 
-TEST(FastEvaluation, ScaledValuesMatchTheStepsAndTheBatchMatchesEachSample) {
-    CheckAgainstReference(Slots::Scaled, 2);
-}
+TEST(FastEvaluation, ScaledValuesMatchTheStepsAndTheBatchMatchesEachSample) { CheckAgainstReference(Slots::Scaled, 2); }
 
 TEST(FastEvaluation, ConstantSourceMatchesTheStepsAndTheBatchMatchesEachSample) {
     CheckAgainstReference(Slots::Empty, 3);
@@ -355,8 +352,8 @@ TEST(FastEvaluation, EveryColourWordMatchesTheSteps) {
         RandomParameters(*map, random);
         auto* source = new IndexedSource;
         for (int word = 0; word < (1 << 24); word += 7 + (word & 31)) {
-            source->colours.push_back({float(word & 255) / 255.0f, float((word >> 8) & 255) / 255.0f,
-                                       float(word >> 16) / 255.0f, 1.0f});
+            source->colours.push_back(
+                {float(word & 255) / 255.0f, float((word >> 8) & 255) / 255.0f, float(word >> 16) / 255.0f, 1.0f});
         }
         map->SetSubTexmap(MAP_SOURCE, source);
         Interval valid = WHOLE_INTERVAL;
@@ -382,16 +379,16 @@ TEST(FastEvaluation, SlotsChangedAfterTheUpdateTakeEffectAtOnce) {
     constexpr int kCount = 20;
     std::vector<ColorRGBA> colours;
     for (int i = 0; i < kCount; ++i)
-        colours.push_back({float(60 + 7 * i) / 255.0f, float(200 - 5 * i) / 255.0f, float(90 + (i * 37) % 100) / 255.0f,
-                           0.5f});
+        colours.push_back(
+            {float(60 + 7 * i) / 255.0f, float(200 - 5 * i) / 255.0f, float(90 + (i * 37) % 100) / 255.0f, 0.5f});
     for (int first = MAP_SOURCE + 1; first < TINTORA_NUM_SLOTS; ++first) {
         const int second = first % (TINTORA_NUM_SLOTS - 1) + 1;
         auto map = NewTintora();
         IParamBlock* pb = map->ParamBlock();
-        const std::pair<int, float> values[] = {
-            {PB_HUE_OFFSET, 30.0f}, {PB_HUE_GAIN, 40.0f}, {PB_SAT_OFFSET, 10.0f}, {PB_SAT_GAIN, 60.0f},
-            {PB_VAL_OFFSET, 20.0f}, {PB_VAL_GAIN, 70.0f}, {PB_R_OFFSET, 5.0f},    {PB_R_GAIN, 90.0f},
-            {PB_G_OFFSET, -5.0f},   {PB_G_GAIN, 110.0f},  {PB_B_OFFSET, 15.0f},   {PB_B_GAIN, 80.0f}};
+        const std::pair<int, float> values[] = {{PB_HUE_OFFSET, 30.0f}, {PB_HUE_GAIN, 40.0f},   {PB_SAT_OFFSET, 10.0f},
+                                                {PB_SAT_GAIN, 60.0f},   {PB_VAL_OFFSET, 20.0f}, {PB_VAL_GAIN, 70.0f},
+                                                {PB_R_OFFSET, 5.0f},    {PB_R_GAIN, 90.0f},     {PB_G_OFFSET, -5.0f},
+                                                {PB_G_GAIN, 110.0f},    {PB_B_OFFSET, 15.0f},   {PB_B_GAIN, 80.0f}};
         for (const auto& [param, value] : values) pb->SetValue(param, 0, value);
         auto* source = new IndexedSource;
         source->colours = colours;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/hold.h"
+#include "host/messages.h"
 #include "studio/core/undo_stack.h"
 #include "test_textures.h"
 #include "texture/tintora_class.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -76,8 +76,7 @@ public:
     int NumRefs() override { return 1; }
     RefTargetHandle GetReference(int) override { return target; }
     void SetReference(int, RefTargetHandle t) override { target = t; }
-    RefResult OnReferenceMessage(Interval change, RefTargetHandle sender, PartID& part,
-                                 RefMessage message) override {
+    RefResult OnReferenceMessage(Interval change, RefTargetHandle sender, PartID& part, RefMessage message) override {
         heard.push_back({change, sender, part, message});
         return REF_SUCCEED;
     }
@@ -203,10 +202,9 @@ TEST(TintoraObject, ParameterNameQueries) {
     const struct {
         int index;
         const char* name;  // null: left unchanged
-    } cases[] = {{0, "Brightness"}, {1, "Contrast"},   {2, "Hue Offset"}, {3, "Hue Gain"},
-                 {13, "B Gain"},    {14, nullptr},     {15, nullptr},     {16, nullptr},
-                 {17, "Invert"},    {18, "Monochrome"}, {19, "Colorize"}, {20, "Source Color"},
-                 {21, nullptr},     {-1, nullptr},     {1 << 30, nullptr}};
+    } cases[] = {{0, "Brightness"}, {1, "Contrast"},      {2, "Hue Offset"}, {3, "Hue Gain"}, {13, "B Gain"},
+                 {14, nullptr},     {15, nullptr},        {16, nullptr},     {17, "Invert"},  {18, "Monochrome"},
+                 {19, "Colorize"},  {20, "Source Color"}, {21, nullptr},     {-1, nullptr},   {1 << 30, nullptr}};
     for (const auto& c : cases) {
         ParamNameQuery query{CStr("unchanged"), c.index};
         PartID part = reinterpret_cast<PartID>(&query);
@@ -223,8 +221,10 @@ TEST(TintoraObject, ParameterDimensionQueries) {
         PartID part = reinterpret_cast<PartID>(&query);
         EXPECT_EQ(map->OnReferenceMessage(WHOLE_INTERVAL, nullptr, part, REF_GET_PARAM_DIM), 3);
         ParamDimension* expected = &untouched;
-        if (index == 20) expected = stdColor255Dim;
-        else if ((index >= 0 && index <= 13) || (index >= 17 && index <= 19)) expected = defaultDim;
+        if (index == 20)
+            expected = stdColor255Dim;
+        else if ((index >= 0 && index <= 13) || (index >= 17 && index <= 19))
+            expected = defaultDim;
         EXPECT_EQ(query.dim, expected) << index;
     }
 }
@@ -341,9 +341,7 @@ TEST(TintoraObject, CloneCopiesSlotsAndBlock) {
     map->Update(0, valid);
 
     struct OnceRemap : RemapDir {
-        RefTargetHandle CloneTarget(RefTargetHandle t) override {
-            return t ? t->Clone(*this) : nullptr;
-        }
+        RefTargetHandle CloneTarget(RefTargetHandle t) override { return t ? t->Clone(*this) : nullptr; }
     } remap;
     TintoraPtr copy(static_cast<TintoraMap*>(map->Clone(remap)));
     EXPECT_EQ(copy->GetName(), "original");

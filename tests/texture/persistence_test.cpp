@@ -37,7 +37,10 @@ public:
             --depth;
             return readable ? IO_END : IO_ERROR;
         }
-        if (ids.empty()) { --depth; return IO_END; }
+        if (ids.empty()) {
+            --depth;
+            return IO_END;
+        }
         current = ids.front();
         ids.pop_front();
         calls.push_back("enter " + std::to_string(current));

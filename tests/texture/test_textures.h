@@ -15,8 +15,7 @@ using CallLog = std::vector<std::string>;
 /// A sub-texture with fixed answers that logs "<name>.<operation>".
 class FixedTexmap : public StdTexmap {
 public:
-    explicit FixedTexmap(std::string tag, CallLog* calls = nullptr)
-        : label(std::move(tag)), log(calls) {}
+    explicit FixedTexmap(std::string tag, CallLog* calls = nullptr) : label(std::move(tag)), log(calls) {}
 
     ColorRGBA color{0.5f, 0.5f, 0.5f, 1.0f};
     float mono = 1.0f;
@@ -29,12 +28,19 @@ public:
         if (shadeTagToSet) sc.SetShadeTag(shadeTagToSet);
         return color;
     }
-    float EvaluateMono(ShadingContext&) override { Log("mono"); return mono; }
-    Vector3 EvaluatePerturbation(ShadingContext&) override { Log("perturbation"); return perturbation; }
-    void Update(TimeValue, Interval& valid) override { Log("update"); valid &= validity; }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override {
-        return REF_SUCCEED;
+    float EvaluateMono(ShadingContext&) override {
+        Log("mono");
+        return mono;
     }
+    Vector3 EvaluatePerturbation(ShadingContext&) override {
+        Log("perturbation");
+        return perturbation;
+    }
+    void Update(TimeValue, Interval& valid) override {
+        Log("update");
+        valid &= validity;
+    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     ReferenceTarget* Clone(RemapDir&) override {
         auto* copy = new FixedTexmap(label + "'", log);
         copy->color = color;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/hold.h"
+#include "host/messages.h"
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
 #include "test_textures.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -313,11 +313,10 @@ TEST(Reset, WritesDefaultsInOrderAtTimeZero) {
     auto map = NewTintora();
     studio::SetParameterBlockFactory(nullptr);
 
-    const CallLog expected = {
-        "color 20@0",  "float 2@0",  "float 4@0",  "float 6@0",  "float 3@0",  "float 5@0",
-        "float 7@0",   "float 8@0",  "float 10@0", "float 12@0", "float 9@0",  "float 11@0",
-        "float 13@0",  "float 0@0",  "float 1@0",  "int 17@0",   "int 18@0",   "int 19@0",
-        "int 14@0",    "int 15@0",   "int 16@0"};
+    const CallLog expected = {"color 20@0", "float 2@0", "float 4@0",  "float 6@0",  "float 3@0", "float 5@0",
+                              "float 7@0",  "float 8@0", "float 10@0", "float 12@0", "float 9@0", "float 11@0",
+                              "float 13@0", "float 0@0", "float 1@0",  "int 17@0",   "int 18@0",  "int 19@0",
+                              "int 14@0",   "int 15@0",  "int 16@0"};
     EXPECT_EQ(log, expected);
 }
 

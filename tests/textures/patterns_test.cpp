@@ -13,10 +13,9 @@ struct CheckerCase {
 
 TEST(CheckerCell, AlternatesBetweenNeighbouringSquares) {
     const CheckerCase cases[] = {
-        {0.1f, 0.1f, 2.0f, 0},  {0.6f, 0.1f, 2.0f, 1},  {0.1f, 0.6f, 2.0f, 1},
-        {0.6f, 0.6f, 2.0f, 0},  {-0.1f, 0.1f, 2.0f, 1}, {-0.1f, -0.1f, 2.0f, 0},
-        {1.1f, 0.1f, 2.0f, 0},  {0.3f, 0.1f, 4.0f, 1},  {0.5f, 0.0f, 2.0f, 1},
-        {3e30f, 0.1f, 1e10f, 0}, {0.6f, 0.1f, INFINITY, 0}, {NAN, 0.1f, 2.0f, 0},
+        {0.1f, 0.1f, 2.0f, 0},  {0.6f, 0.1f, 2.0f, 1},   {0.1f, 0.6f, 2.0f, 1},     {0.6f, 0.6f, 2.0f, 0},
+        {-0.1f, 0.1f, 2.0f, 1}, {-0.1f, -0.1f, 2.0f, 0}, {1.1f, 0.1f, 2.0f, 0},     {0.3f, 0.1f, 4.0f, 1},
+        {0.5f, 0.0f, 2.0f, 1},  {3e30f, 0.1f, 1e10f, 0}, {0.6f, 0.1f, INFINITY, 0}, {NAN, 0.1f, 2.0f, 0},
     };
     for (const CheckerCase& c : cases)
         EXPECT_EQ(CheckerCell(c.u, c.v, c.tiles), c.cell) << c.u << "," << c.v << " tiles " << c.tiles;

@@ -225,7 +225,8 @@ TEST(BmpFileFromBitmapResource, TruncatedHeadersAreRefused) {
     const Bytes whole = ResourceOf(image);
     for (const std::size_t size : {std::size_t(0), std::size_t(11), std::size_t(39), std::size_t(40 + 1023)}) {
         SCOPED_TRACE(size);
-        EXPECT_TRUE(studio::BmpFileFromBitmapResource(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size))).empty());
+        EXPECT_TRUE(
+            studio::BmpFileFromBitmapResource(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size))).empty());
     }
 }
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/messages.h"
 #include "host/mtl_base.h"
 #include "studio/core/undo_stack.h"
 #include "studio/ui/material_editor_host.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ TEST_F(MaterialEditorHostTest, AddRollupRunsInitDialogBeforeItReturns) {
 
 TEST_F(MaterialEditorHostTest, RollupsStackInOrderWithTitlesAndFlags) {
     const HWND about = host.AddRollup(TestInstance(), IDD_TINTORA_ABOUT, nullptr, "About Tintora", 0, 1);
-    const HWND params = host.AddRollup(TestInstance(), IDD_TINTORA_PARAMS, uitest::RecordingProc, "Tintora Parameters", 0, 0);
+    const HWND params = host.AddRollup(TestInstance(), IDD_TINTORA_PARAMS, uitest::RecordingProc, "Tintora Parameters",
+                                       0, 0);
     ASSERT_NE(about, nullptr);
     ASSERT_NE(params, nullptr);
     ASSERT_EQ(host.Rollups().size(), 2u);
@@ -247,7 +248,7 @@ TEST_F(MaterialEditorHostTest, MalformedRequestsNeverReachTheChooser) {
     PostRequest(12, TextureParam());          // past the last slot
     PostRequest(WPARAM(-1), TextureParam());  // negative
     PostRequest(0x100000000ull & WPARAM(-1), TextureParam());
-    PostRequest(0, 0);                        // no texture
+    PostRequest(0, 0);  // no texture
     Windows().Pump();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(watcher.texture->assigned.empty());

@@ -80,7 +80,8 @@ TEST(ModuleResourcesTest, LoadedModuleRollupsAreBuiltThroughItsInstanceHandle) {
     const HWND rollup = host.AddRollup(instance, IDD_TINTORA_PARAMS, uitest::RecordingProc, "Tintora Parameters", 7, 0);
     ASSERT_NE(rollup, nullptr) << studio::Windows().LastError();
     EXPECT_EQ(studio::Windows().Find(rollup)->children.size(), 68u);
-    ISpinnerControl* spinner = SetupFloatSpinner(rollup, IDC_BASIC_HUE_SPIN, IDC_BASIC_HUE_EDIT, 0.0f, 1.0f, 0.5f, 0.1f);
+    ISpinnerControl* spinner = SetupFloatSpinner(rollup, IDC_BASIC_HUE_SPIN, IDC_BASIC_HUE_EDIT, 0.0f, 1.0f, 0.5f,
+                                                 0.1f);
     EXPECT_NE(spinner, nullptr);
     ReleaseISpinner(spinner);
 }

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "host/messages.h"
 #include "host/ui.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -54,7 +54,10 @@ TEST_F(SpinnerTest, DragThenReleaseKeepsTheChange) {
     EXPECT_TRUE(studio::DragSpinner(Item(Spin), 3));
     EXPECT_TRUE(studio::DragSpinner(Item(Spin), -1));
     EXPECT_TRUE(studio::ReleaseSpinner(Item(Spin)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 1}}));
+    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0},
+                                             {SPINNER_CHANGED, Spin, 0},
+                                             {SPINNER_CHANGED, Spin, 0},
+                                             {SPINNER_RELEASED, Spin, 1}}));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 11.0f);
     EXPECT_EQ(Shown(), "11.0");
 }
@@ -63,7 +66,8 @@ TEST_F(SpinnerTest, CancelRestoresTheValueAndReportsTheCancel) {
     studio::PressSpinner(Item(Spin));
     studio::DragSpinner(Item(Spin), 4);
     EXPECT_TRUE(studio::CancelSpinner(Item(Spin)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 0}}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 0}}));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 10.0f);
     EXPECT_EQ(Shown(), "10.0");
 }
@@ -74,7 +78,8 @@ TEST_F(SpinnerTest, DraggingAgainstALimitClampsAndStopsNotifying) {
     studio::DragSpinner(Item(Spin), 1);  // already at the limit: no change, no message
     studio::ReleaseSpinner(Item(Spin));
     EXPECT_FLOAT_EQ(spinner->GetFloat(), 50.0f);
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 1}}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<Note>{{SPINNER_PRESSED, Spin, 0}, {SPINNER_CHANGED, Spin, 0}, {SPINNER_RELEASED, Spin, 1}}));
 }
 
 TEST_F(SpinnerTest, ActionsOutOfOrderAreIgnored) {
@@ -106,7 +111,7 @@ TEST_F(SpinnerTest, TypedValuesAreClampedOrRefused) {
     } cases[] = {
         {"1e6", true, 50.0f, 2},   {"-75", true, -50.0f, 2}, {"abc", false, -50.0f, 0},
         {"3x", false, -50.0f, 0},  {"", false, -50.0f, 0},   {"nan", false, -50.0f, 0},
-        {"inf", false, -50.0f, 0}, {"-50", true, -50.0f, 0}, // unchanged: nothing to tell
+        {"inf", false, -50.0f, 0}, {"-50", true, -50.0f, 0},  // unchanged: nothing to tell
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -185,21 +190,23 @@ TEST_F(SpinnerTest, SetupNeedsASpinnerAndAnEdit) {
 }
 
 TEST_F(SpinnerTest, ReleasedHandlesAndGoneWindowsAreHarmless) {
-    ISpinnerControl* other = SetupFloatSpinner(dialog, IDC_BASIC_SAT_SPIN, IDC_BASIC_SAT_EDIT, -1e30f, 1e30f, 100.0f, 0.1f);
+    ISpinnerControl* other = SetupFloatSpinner(dialog, IDC_BASIC_SAT_SPIN, IDC_BASIC_SAT_EDIT, -1e30f, 1e30f, 100.0f,
+                                               0.1f);
     ASSERT_NE(other, nullptr);
     ReleaseISpinner(other);
     ReleaseISpinner(other);  // twice: ignored
     ReleaseISpinner(nullptr);
     // A handle outliving its rollup answers 0 and changes nothing.
-    ISpinnerControl* orphan = SetupFloatSpinner(dialog, IDC_BRIGHTNESS_SPIN, IDC_BRIGHTNESS_EDIT, 0.0f, 10.0f, 5.0f, 1.0f);
+    ISpinnerControl* orphan = SetupFloatSpinner(dialog, IDC_BRIGHTNESS_SPIN, IDC_BRIGHTNESS_EDIT, 0.0f, 10.0f, 5.0f,
+                                                1.0f);
     ASSERT_NE(orphan, nullptr);
     Windows().Destroy(dialog);
     EXPECT_EQ(orphan->GetFloat(), 0.0f);
     orphan->SetFloat(3.0f, 1);
     orphan->SetLimits(0.0f, 1.0f);
     ReleaseISpinner(orphan);
-    EXPECT_TRUE(std::none_of(Recorded().begin(), Recorded().end(),
-                             [](const Note& n) { return n.message == SPINNER_CHANGED; }));
+    EXPECT_TRUE(
+        std::none_of(Recorded().begin(), Recorded().end(), [](const Note& n) { return n.message == SPINNER_CHANGED; }));
 }
 
 TEST(SpinnerFormatTest, ShowsAtLeastOneAndAtMostThreeDecimals) {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "host/messages.h"
 #include "host/ui.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
-#include "host/messages.h"
 
 namespace {
 
@@ -49,7 +49,9 @@ TEST_F(SwatchTest, LivePickThenEndKeepsTheColour) {
     EXPECT_TRUE(studio::PickColor(Item(Id), 0x00112233));
     EXPECT_TRUE(studio::PickColor(Item(Id), 0xFF445566));  // the top byte is no colour
     EXPECT_TRUE(studio::EndColorPick(Item(Id)));
-    EXPECT_EQ(Recorded(), (std::vector<Note>{{SWATCH_BEGIN, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_END, Id, 1}}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<Note>{
+                  {SWATCH_BEGIN, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_CHANGED, Id, 0}, {SWATCH_END, Id, 1}}));
     EXPECT_EQ(swatch->GetSwatchColor(), 0x00445566u);
 }
 

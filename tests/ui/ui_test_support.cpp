@@ -2,11 +2,11 @@
 
 #include <ostream>
 
+#include "host/messages.h"
 #include "host/ui.h"
 #include "studio/ui/dialog_builder.h"
 #include "studio/ui/resource_registry.h"
 #include "studio/ui/window_system.h"
-#include "host/messages.h"
 
 namespace uitest {
 

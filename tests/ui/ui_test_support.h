@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/resources.h"
-#include "resources/tintora_ids.h"
 #include "host/win32.h"
+#include "resources/tintora_ids.h"
 
 extern "C" const ResourceTable ModuleResources;
 

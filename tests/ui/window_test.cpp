@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "studio/ui/dialog_builder.h"
 #include "host/messages.h"
+#include "studio/ui/dialog_builder.h"
 #include "studio/ui/window_system.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -83,8 +83,8 @@ TEST_F(RollupTest, MessagesPostedWhileDeliveringAreDeliveredInTheSamePump) {
 }
 
 TEST_F(RollupTest, DestroyedWindowsTakeTheirQueuedMessagesAlong) {
-    HWND second = studio::CreateDialogFromResources(uitest::TestInstance(), 103, nullptr, 0, 0,
-                                                    uitest::RecordingProc, 0);
+    HWND second = studio::CreateDialogFromResources(uitest::TestInstance(), 103, nullptr, 0, 0, uitest::RecordingProc,
+                                                    0);
     ASSERT_NE(second, nullptr);
     const HWND child = Windows().Find(second)->children.at(0);
     PostMessageA(second, 1000, 0, 0);
@@ -115,8 +115,7 @@ TEST_F(RollupTest, UserDataHoldsAFullPointer) {
 TEST_F(RollupTest, DialogItemTextRoundTrips) {
     EXPECT_TRUE(SetDlgItemTextA(dialog, IDC_SOURCE_MAP, "Noise (Noise)"));
     char buffer[8];
-    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_SOURCE_MAP, WM_GETTEXT, sizeof buffer,
-                                  reinterpret_cast<LPARAM>(buffer)),
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_SOURCE_MAP, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)),
               7);
     EXPECT_STREQ(buffer, "Noise (");
     EXPECT_TRUE(SetDlgItemTextA(dialog, 1062, ""));

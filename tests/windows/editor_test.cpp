@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "host/messages.h"
 #include "host/resources.h"
 #include "host/ui.h"
 #include "studio/ui/material_editor_host.h"
 #include "studio/ui/resource_registry.h"
 #include "studio/ui/window_system.h"
 #include "tests/windows/windows_module.h"
-#include "host/messages.h"
 
 extern "C" const ResourceTable ModuleResources;
 
@@ -63,8 +63,8 @@ public:
                    DWORD flags) override {
         editorProc = proc;
         pendingTemplate = templateId;
-        const HWND rollup = MaterialEditorHost::AddRollup(instance, templateId, proc ? Record : nullptr, title,
-                                                          param, flags);
+        const HWND rollup = MaterialEditorHost::AddRollup(instance, templateId, proc ? Record : nullptr, title, param,
+                                                          flags);
         if (rollup && !proc) built[templateId] = Controls(rollup);
         return rollup;
     }

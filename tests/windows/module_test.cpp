@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/param_block.h"
+#include "tests/windows/windows_module.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
-#include "tests/windows/windows_module.h"
 
 namespace windows_test {
 namespace {
@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pipeline, WindowsColorCases,
     testing::Values(ColorCase{"Default", Color(-1, 0, 0), 0, {k255, 0, 0, 1}},
                     ColorCase{"White", Color(1, 1, 1), 0, {k255, k255, k255, 1}},
-                    ColorCase{"InvertWhite", Color(1, 1, 1), 1,
-                              {-0.00390625f, -0.00390625f, -0.00390625f, 1}}),
+                    ColorCase{"InvertWhite", Color(1, 1, 1), 1, {-0.00390625f, -0.00390625f, -0.00390625f, 1}}),
     [](const testing::TestParamInfo<ColorCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

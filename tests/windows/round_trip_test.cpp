@@ -7,9 +7,9 @@
 #include "studio/core/module_loader.h"
 #include "studio/core/streams.h"
 #include "studio/scene/scene.h"
+#include "tests/windows/windows_module.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
-#include "tests/windows/windows_module.h"
 
 namespace windows_test {
 namespace {
