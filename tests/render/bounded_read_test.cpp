@@ -36,16 +36,19 @@ std::string ForgedPng(const fs::path& folder) {
     return path;
 }
 
+// Reads `path` under the budget; `requested` is what reading asked for.
+ImageReadResult ReadWithinBudget(const std::string& path, std::size_t& requested) {
+    const allocation_budget::Armed budget(kBudget);
+    ImageReadResult read = ReadImage(path);
+    requested = budget.Requested();
+    return read;
+}
+
 TEST(BoundedRead, AForgedSizeFailsOnTheMissingDataWithLittleMemory) {
     const test_support::TempDir folder;
     const std::string path = ForgedPng(folder.path);
-    ImageReadResult read;
     std::size_t requested = 0;
-    {
-        const allocation_budget::Armed budget(kBudget);
-        read = ReadImage(path);
-        requested = budget.Requested();
-    }
+    const ImageReadResult read = ReadWithinBudget(path, requested);
     EXPECT_TRUE(read.image.Empty());
     EXPECT_TRUE(read.error.starts_with(path + ": ")) << read.error;
     EXPECT_EQ(read.error.find("memory"), std::string::npos) << read.error;
@@ -108,13 +111,8 @@ TEST(BoundedRead, ExrHeaderClaimsBeyondTheFileAreRefusedBeforeTheyAreAllocated) 
         for (const bool multiPart : {false, true}) {
             SCOPED_TRACE(std::string(forged.what) + (multiPart ? ", multi-part" : ", single part"));
             const std::string path = ForgedExr((folder.path / "forged.exr").string(), forged.attribute, multiPart);
-            ImageReadResult read;
             std::size_t requested = 0;
-            {
-                const allocation_budget::Armed budget(kBudget);
-                read = ReadImage(path);
-                requested = budget.Requested();
-            }
+            const ImageReadResult read = ReadWithinBudget(path, requested);
             EXPECT_TRUE(read.image.Empty());
             EXPECT_EQ(read.error, path + ": " + forged.problem);
             EXPECT_LE(requested, kBudget);
