@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "studio/render/image_reader.h"
+#include "studio/render/pixel_place.h"
 
 struct StreamedImageTex::Reader {
     std::unique_ptr<ImageRowReader> input;
@@ -77,39 +78,9 @@ std::string StreamedImageTex::LoadRows(int first, int end) {
     return {};
 }
 
-namespace {
-
-// x - floor(x) for a float: false when x is not finite. Coordinates inside
-// the unit square (every pixel centre) are their own fraction; beyond it,
-// floats of 2^23 and more are whole numbers, and below that truncation
-// serves without a call to floor.
-bool Fraction(float x, double& fraction) {
-    const double d = x;
-    if (d >= 0.0 && d < 1.0) {
-        fraction = d;
-        return true;
-    }
-    if (!std::isfinite(d)) return false;
-    if (!(std::abs(d) < 8388608.0)) {
-        fraction = 0.0;
-        return true;
-    }
-    const double whole = double(std::int64_t(d));
-    fraction = d - (whole > d ? whole - 1.0 : whole);
-    return true;
-}
-
-}  // namespace
-
 bool StreamedImageTex::PixelPlace(Point2 uv, int& x, int& y) const {
-    // The image repeats: only the fraction of each coordinate matters. A
-    // pixel centre lies half a pixel inside its pixel, far from any border
-    // that rounding could cross.
-    double u, v;
-    if (width == 0 || !Fraction(uv.x, u) || !Fraction(uv.y, v)) return false;
-    x = std::min(int(u * width), width - 1);
-    y = std::min(int((1.0 - v) * height), height - 1);
-    return true;
+    // The image repeats: only the fraction of each coordinate matters.
+    return ::PixelPlace(uv, width, height, x, y);
 }
 
 const void* StreamedImageTex::RowData(int y) const {

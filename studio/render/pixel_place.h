@@ -1,0 +1,46 @@
+#pragma once
+
+// Which pixel of an image shown once over the unit square (and repeated
+// beyond it) a texture coordinate falls in.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "host/types.h"
+
+namespace pixel_place {
+
+// x - floor(x) for a float: false when x is not finite. Coordinates inside
+// the unit square (every pixel centre) are their own fraction; beyond it,
+// floats of 2^23 and more are whole numbers, and below that truncation
+// serves without a call to floor.
+inline bool Fraction(float x, double& fraction) {
+    const double d = x;
+    if (d >= 0.0 && d < 1.0) {
+        fraction = d;
+        return true;
+    }
+    if (!std::isfinite(d)) return false;
+    if (!(std::abs(d) < 8388608.0)) {
+        fraction = 0.0;
+        return true;
+    }
+    const double whole = double(std::int64_t(d));
+    fraction = d - (whole > d ? whole - 1.0 : whole);
+    return true;
+}
+
+}  // namespace pixel_place
+
+/// The pixel (x, y) of a width x height image (row 0 at the top, v = 0 at
+/// the bottom) that `uv` falls in; false for an empty image or a coordinate
+/// that is not finite. A pixel centre lies half a pixel inside its pixel,
+/// far from any border that rounding could cross.
+inline bool PixelPlace(Point2 uv, int width, int height, int& x, int& y) {
+    double u, v;
+    if (width == 0 || !pixel_place::Fraction(uv.x, u) || !pixel_place::Fraction(uv.y, v)) return false;
+    x = std::min(int(u * width), width - 1);
+    y = std::min(int((1.0 - v) * height), height - 1);
+    return true;
+}
