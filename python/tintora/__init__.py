@@ -1,0 +1,48 @@
+"""Tintora, the colour-correction texture, from Python.
+
+    import tintora
+    look = tintora.Texture(hue_offset=30, sat_gain=120)
+    graded = look.apply(image)          # H x W x 3 or 4 numpy array
+
+The texture is made by the Tintora plug-in module, loaded through the
+studio's module loader from the first of: the folder given to
+use_plugins(), TINTORA_PLUGIN_PATH, the plug-in folder the package was
+built or installed with (build/plugins, or PREFIX/plugins).
+Names, units and messages are the `tintora` command line's.
+"""
+
+import os as _os
+
+from . import _location
+from ._tintora import (  # noqa: F401
+    Error,
+    Texture,
+    UsageError,
+    WorkError,
+    load_scene,
+    max_threads,
+    parameters,
+    plugin_folder,
+    read_image,
+    slots,
+    use_plugins,
+    write_image,
+)
+from ._tintora import _set_default_plugins
+
+_set_default_plugins(_os.path.normpath(_os.path.join(_os.path.dirname(__file__), _location.PLUGINS)))
+
+__all__ = [
+    "Error",
+    "Texture",
+    "UsageError",
+    "WorkError",
+    "load_scene",
+    "max_threads",
+    "parameters",
+    "plugin_folder",
+    "read_image",
+    "slots",
+    "use_plugins",
+    "write_image",
+]
