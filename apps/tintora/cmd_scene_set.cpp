@@ -2,12 +2,12 @@
 
 #include <iostream>
 
+#include "apps/tintora/auto_key.h"
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/printable.h"
 #include "apps/tintora/session.h"
-#include "studio/core/param_block.h"
 #include "texture/param_table.h"
 
 namespace tintora_cli {
@@ -18,15 +18,6 @@ struct SetOptions {
     std::string file, frame;
     std::vector<std::string> assignments;
     std::vector<std::string> maps;
-};
-
-// Turns auto key on for the lifetime of the object.
-class AutoKeyOn {
-public:
-    AutoKeyOn() { studio::SetAutoKey(true); }
-    ~AutoKeyOn() { studio::SetAutoKey(false); }
-    AutoKeyOn(const AutoKeyOn&) = delete;
-    AutoKeyOn& operator=(const AutoKeyOn&) = delete;
 };
 
 void Run(const GlobalOptions& global, const SetOptions& options) {

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <mutex>
 
+#include "apps/tintora/auto_key.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/session.h"
 #include "python/src/studio_modules.h"
 #include "studio/core/clone_remap.h"
-#include "studio/core/param_block.h"
 #include "studio/render/renderer.h"
 #include "studio/render/shading_context.h"
 #include "studio/render/streamed_image.h"
@@ -23,15 +23,6 @@ studio::SceneChoice Made(studio::SceneChoice choice) {
     if (!choice.error.empty()) throw tintora_cli::WorkError(choice.error);
     return choice;
 }
-
-// Writes keys while it lives.
-class AutoKeyOn {
-public:
-    AutoKeyOn() { studio::SetAutoKey(true); }
-    ~AutoKeyOn() { studio::SetAutoKey(false); }
-    AutoKeyOn(const AutoKeyOn&) = delete;
-    AutoKeyOn& operator=(const AutoKeyOn&) = delete;
-};
 
 }  // namespace
 
@@ -68,7 +59,7 @@ void TextureObject::Set(const tintora_cli::Setting& setting, std::optional<TimeV
         throw tintora_cli::UsageError(tintora_cli::ParamKey(setting.param) +
                                       " cannot be animated; set it without a frame");
     std::lock_guard lock(GraphMutex());
-    std::optional<AutoKeyOn> autoKey;
+    std::optional<tintora_cli::AutoKeyOn> autoKey;
     if (key) autoKey.emplace();
     tintora_cli::ApplySetting(*tintora, setting, key.value_or(0));
 }
