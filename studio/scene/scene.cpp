@@ -28,6 +28,12 @@ void Scene::SetReference(int i, RefTargetHandle target) {
     if (i >= 0 && std::size_t(i) < roots.size()) roots[std::size_t(i)] = target;
 }
 
+bool Scene::SetAnimationRange(std::optional<Interval> range) {
+    if (range && range->Start() >= range->End()) return false;
+    animationRange = range;
+    return true;
+}
+
 std::string Scene::Save(const std::string& path) {
     studio::FileSave out(path);
     const std::string error = SaveTo(out);

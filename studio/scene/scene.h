@@ -4,6 +4,7 @@
 // scene file with every object of the graph.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
         if (i >= 0 && i < RootCount()) ReplaceReference(i, root);
     }
 
+    /// The animation range the scene was saved with; none in files without one.
+    const std::optional<Interval>& AnimationRange() const { return animationRange; }
+    /// Sets the range (start before end), or clears it with nothing; false
+    /// (changing nothing) for an empty or reversed range.
+    bool SetAnimationRange(std::optional<Interval> range);
+
     /// Objects of classes that were not loaded, kept to be written back.
     const std::vector<std::unique_ptr<UnknownObject>>& UnknownObjects() const { return unknowns; }
 
@@ -74,4 +81,5 @@ private:
     friend class SceneReader;
     std::vector<ReferenceTarget*> roots;
     std::vector<std::unique_ptr<UnknownObject>> unknowns;
+    std::optional<Interval> animationRange;
 };

@@ -11,6 +11,8 @@
 //       OBJECT_DATA_CHUNK    what the object's own Save wrote (for a parameter
 //                            block: its descriptors, values and keys)
 //     SCENE_ROOTS_CHUNK      root count, then each root's object index (-1: none)
+//     SCENE_RANGE_CHUNK      optional: the animation range, start and end time
+//                            in ticks (two signed words, start before end)
 //     SCENE_END_CHUNK        object count; marks a complete file
 // Unknown chunks are skipped at every level.
 
@@ -27,6 +29,8 @@ constexpr USHORT OBJECT_REFS_CHUNK = 0x0120;
 constexpr USHORT OBJECT_DATA_CHUNK = 0x0130;
 constexpr USHORT SCENE_ROOTS_CHUNK = 0x0200;
 constexpr USHORT SCENE_END_CHUNK = 0x0300;
+// Programs that predate it skip it as an unknown chunk, so it needs no new version.
+constexpr USHORT SCENE_RANGE_CHUNK = 0x0400;
 
 /// Identity of the studio's parameter blocks in scene files.
 constexpr SClass_ID PARAM_BLOCK_SCLASS_ID = 0x0008;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "studio/core/stream_values.h"
 #include "studio/scene/checked_load.h"
@@ -109,6 +110,7 @@ private:
             case SCENE_OBJECT_CHUNK: ok = ReadObject(); break;
             case SCENE_ROOTS_CHUNK: ok = ReadIndices(rootIndices, "the list of roots"); break;
             case SCENE_END_CHUNK: ok = ReadEnd(); break;
+            case SCENE_RANGE_CHUNK: ReadRange(); break;
             default: break;  // unknown: skipped
             }
             if (!ok) return false;
@@ -126,6 +128,19 @@ private:
                         std::to_string(records.size()));
         sawEnd = true;
         return true;
+    }
+
+    // The range only frames the time bar: one that cannot be used is left
+    // out with a warning, and the textures load as they are.
+    void ReadRange() {
+        std::int32_t start = 0, end = 0;
+        // Its length is checked first, so a short chunk is not recorded as damage.
+        if (in.Remaining() < 8 || studio::ReadI32(in, start) != IO_OK || studio::ReadI32(in, end) != IO_OK ||
+            start >= end) {
+            warnings.push_back(name + ": the animation range is damaged and was left out");
+            return;
+        }
+        range = Interval(start, end);
     }
 
     bool ReadIndices(std::vector<std::int32_t>& indices, const std::string& what) {
@@ -272,6 +287,7 @@ private:
 
     bool Build() {
         scene = std::make_unique<Scene>();
+        scene->SetAnimationRange(range);
         for (ObjectRecord& record : records)
             if (record.unknown)
                 for (std::int32_t index : record.refs) {
@@ -365,6 +381,7 @@ private:
     std::vector<std::string> warnings;
     std::vector<std::int32_t> rootIndices;
     bool sawEnd = false;
+    std::optional<Interval> range;
     // Destroyed in reverse: the scene (on failure), then the records' unknown
     // objects, then the keeper, which deletes what nobody holds.
     std::unique_ptr<ObjectKeeper> keeper;

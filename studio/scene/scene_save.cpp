@@ -37,6 +37,7 @@ public:
         out.StartChunk(SCENE_ROOTS_CHUNK);
         IOResult result = WriteIndices(rootIndex);
         out.FinishChunk();
+        if (result == IO_OK && scene.AnimationRange()) result = WriteRange(*scene.AnimationRange());
         out.StartChunk(SCENE_END_CHUNK);
         if (result == IO_OK) result = studio::WriteU32(out, std::uint32_t(nodes.size()));
         out.FinishChunk();
@@ -82,6 +83,14 @@ private:
         IOResult result = studio::WriteU32(out, std::uint32_t(indices.size()));
         for (std::int32_t i : indices)
             if (result == IO_OK) result = studio::WriteI32(out, i);
+        return result;
+    }
+
+    IOResult WriteRange(const Interval& range) {
+        out.StartChunk(SCENE_RANGE_CHUNK);
+        IOResult result = studio::WriteI32(out, range.Start());
+        if (result == IO_OK) result = studio::WriteI32(out, range.End());
+        out.FinishChunk();
         return result;
     }
 

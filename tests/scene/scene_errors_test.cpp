@@ -52,6 +52,12 @@ public:
         out.FinishChunk();
         return *this;
     }
+    FileBuilder& Words(USHORT id, const std::vector<std::int32_t>& words) {
+        out.StartChunk(id);
+        for (std::int32_t w : words) studio::WriteI32(out, w);
+        out.FinishChunk();
+        return *this;
+    }
     studio::Bytes Bytes() const { return out.Data(); }
 
 private:
@@ -203,6 +209,35 @@ TEST(SceneLoadErrors, UnknownChunksAreSkipped) {
     const SceneLoadResult result = LoadBytes(bytes);
     ASSERT_TRUE(result) << result.error;
     EXPECT_NE(result.scene->RootTexmap(0), nullptr);
+}
+
+// The animation range only frames the time bar: a damaged one is left out
+// with a warning and the scene loads.
+TEST(SceneLoadErrors, DamagedAnimationRangeIsAWarning) {
+    const struct {
+        std::vector<std::int32_t> words;
+        const char* what;
+    } cases[] = {
+        {{160}, "short"},
+        {{3200, 160}, "reversed"},
+        {{160, 160}, "empty"},
+    };
+    for (const auto& c : cases) {
+        const SceneLoadResult result = LoadBytes(
+            FileBuilder().Roots({}).Words(SCENE_RANGE_CHUNK, c.words).End().Bytes());
+        ASSERT_TRUE(result) << c.what << ": " << result.error;
+        EXPECT_FALSE(result.scene->AnimationRange()) << c.what;
+        EXPECT_EQ(result.warnings,
+                  std::vector<std::string>{"scene.tnts: the animation range is damaged and was left out"})
+            << c.what;
+    }
+    const SceneLoadResult good = LoadBytes(
+        FileBuilder().Roots({}).Words(SCENE_RANGE_CHUNK, {-160, 3200}).End().Bytes());
+    ASSERT_TRUE(good) << good.error;
+    ASSERT_TRUE(good.scene->AnimationRange());
+    EXPECT_EQ(good.scene->AnimationRange()->Start(), -160);
+    EXPECT_EQ(good.scene->AnimationRange()->End(), 3200);
+    EXPECT_TRUE(good.warnings.empty());
 }
 
 TEST(SceneLoadErrors, UnreadableFileIsNamed) {

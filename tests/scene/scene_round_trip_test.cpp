@@ -50,6 +50,29 @@ TEST_F(SceneRoundTrip, SavingALoadedSceneWritesTheSameBytes) {
     EXPECT_EQ(SceneBytes(*loaded.scene), first);
 }
 
+// A scene keeps its animation range; one saved without a range loads without one.
+TEST_F(SceneRoundTrip, AnimationRangeSurvivesAndIsOptional) {
+    Scene scene;
+    BuildStandardGraph(scene);
+    EXPECT_FALSE(scene.SetAnimationRange(Interval(800, 800)));
+    EXPECT_FALSE(scene.SetAnimationRange(Interval(800, 160)));
+    ASSERT_FALSE(scene.AnimationRange());
+    ASSERT_EQ(scene.Save(Path("plain.tnts")), "");
+    ASSERT_TRUE(scene.SetAnimationRange(Interval(160, 4800)));
+    ASSERT_EQ(scene.Save(Path("ranged.tnts")), "");
+
+    SceneLoadResult plain = Scene::Load(Path("plain.tnts"), StandardClasses());
+    ASSERT_TRUE(plain) << plain.error;
+    EXPECT_FALSE(plain.scene->AnimationRange());
+    SceneLoadResult ranged = Scene::Load(Path("ranged.tnts"), StandardClasses());
+    ASSERT_TRUE(ranged) << ranged.error;
+    EXPECT_TRUE(ranged.warnings.empty());
+    ASSERT_TRUE(ranged.scene->AnimationRange());
+    EXPECT_EQ(ranged.scene->AnimationRange()->Start(), 160);
+    EXPECT_EQ(ranged.scene->AnimationRange()->End(), 4800);
+    ExpectSameEverywhere(*plain.scene->RootTexmap(0), *ranged.scene->RootTexmap(0), "root 0");
+}
+
 TEST_F(SceneRoundTrip, EmptyRootsAndAnEmptySceneSurvive) {
     Scene scene;
     scene.AddRoot(nullptr);
