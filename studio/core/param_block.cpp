@@ -10,6 +10,11 @@ namespace {
 
 bool autoKey = false;
 
+KeyShiftObserver& ShiftObserver() {
+    static KeyShiftObserver observer;
+    return observer;
+}
+
 ParamBlockFactory& Factory() {
     static ParamBlockFactory factory;
     return factory;
@@ -28,6 +33,8 @@ ParamValue ZeroOf(int type) {
 
 void SetAutoKey(bool on) { autoKey = on; }
 bool AutoKey() { return autoKey; }
+
+void SetKeyShiftObserver(KeyShiftObserver observer) { ShiftObserver() = std::move(observer); }
 
 void SetParameterBlockFactory(ParamBlockFactory factory) { Factory() = std::move(factory); }
 
@@ -106,13 +113,16 @@ bool ParamBlock::StoreValue(int i, TimeValue t, const ParamValue& value) {
     const std::optional<ParamValue> v = Coerced(i, value);
     if (!v) return false;
     ParamCurve next = curves[std::size_t(i)];
+    const bool shifts = !(IsAnimatable(i) && AutoKey()) && !next.keys.empty();
     if (IsAnimatable(i) && AutoKey())
         next.SetKey(t, *v);
     else if (next.keys.empty())
         next.base = *v;
     else
         next.ShiftKeys(t, *v);
+    const bool moved = shifts && next.keys != curves[std::size_t(i)].keys;
     Commit(i, std::move(next));
+    if (moved && ShiftObserver()) ShiftObserver()(*this, i);
     return true;
 }
 

@@ -18,6 +18,13 @@ namespace studio {
 void SetAutoKey(bool on);
 bool AutoKey();
 
+class ParamBlock;
+/// Told when a write with auto key off moved the keys of parameter `param`
+/// of `block`: the user changed an animated value everywhere at once.
+using KeyShiftObserver = std::function<void(ParamBlock& block, int param)>;
+/// Installs the observer; an empty function removes it.
+void SetKeyShiftObserver(KeyShiftObserver observer);
+
 /// Every change of a value or a key (SetValue, SetBaseValue, SetKey,
 /// DeleteKey) is recorded for undo while theHold holds and tells the
 /// dependents with REF_CHANGED; undo and redo tell them the same way.

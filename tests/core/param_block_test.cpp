@@ -167,6 +167,29 @@ TEST_F(ParamBlocks, WithoutAutoKeyKeysMoveByTheSameDifference) {
     EXPECT_EQ(block->KeyValue(P_COLOR, 1), ParamValue(Color(1.5f, 1.0f, 0.5f)));
 }
 
+// Only a write that moves keys is told: not one that sets a key, a base
+// value, or writes the value the keys already give.
+TEST_F(ParamBlocks, MovingKeysWithoutAutoKeyIsTold) {
+    std::vector<int> told;
+    studio::SetKeyShiftObserver([&](ParamBlock& b, int param) {
+        EXPECT_EQ(&b, block);
+        told.push_back(param);
+    });
+    Keys(P_FLOAT, {{0, 0.0f}, {100, 10.0f}});
+    block->SetValue(P_INT, 50, 3);       // no keys: the base value
+    block->SetValue(P_FLOAT, 50, 5.0f);  // the value there already
+    EXPECT_TRUE(told.empty());
+    block->SetValue(P_FLOAT, 50, 20.0f);  // moves both keys
+    EXPECT_EQ(told, std::vector<int>{P_FLOAT});
+    studio::SetAutoKey(true);
+    block->SetValue(P_FLOAT, 50, 30.0f);  // a new key
+    EXPECT_EQ(told.size(), 1u);
+    studio::SetKeyShiftObserver(nullptr);
+    studio::SetAutoKey(false);
+    block->SetValue(P_FLOAT, 50, 0.0f);
+    EXPECT_EQ(told.size(), 1u);
+}
+
 TEST_F(ParamBlocks, DeletingTheLastKeyKeepsItsValue) {
     Keys(P_FLOAT, {{0, 1.0f}, {10, 2.0f}});
     EXPECT_TRUE(block->DeleteKey(P_FLOAT, 0));
