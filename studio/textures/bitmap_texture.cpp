@@ -1,16 +1,40 @@
 #include "studio/textures/bitmap_texture.h"
 
+#include "host/hold.h"
+#include "studio/core/undo_stack.h"
 #include "studio/scene/load_report.h"
 #include "studio/textures/bitmap_sampling.h"
 
 namespace {
 
+constexpr const char* bitmapNames[] = {"U Tiling", "V Tiling", "U Offset", "V Offset"};
+
 constexpr ParamBlockDescID bitmapDesc[] = {
     {TYPE_FLOAT, nullptr, 1, 0}, {TYPE_FLOAT, nullptr, 1, 1}, {TYPE_FLOAT, nullptr, 1, 2}, {TYPE_FLOAT, nullptr, 1, 3}};
+
+/// Undo record of a bitmap's file name before and after a change.
+class FileNameRecord final : public studio::TrackedRestore {
+public:
+    FileNameRecord(BitmapTex& owner, std::string old, std::string now)
+        : TrackedRestore({&owner}), bitmap(&owner), before(std::move(old)), after(std::move(now)) {}
+
+private:
+    void DoRestore() override {
+        if (bitmap) bitmap->SetFileName(before);
+    }
+    void DoRedo() override {
+        if (bitmap) bitmap->SetFileName(after);
+    }
+    void Forget(const Animatable*) override { bitmap = nullptr; }
+
+    BitmapTex* bitmap;
+    std::string before, after;
+};
 
 }  // namespace
 
 std::string BitmapTex::SetFileName(const std::string& path) {
+    if (theHold.Holding() && path != fileName) theHold.Put(new FileNameRecord(*this, fileName, path));
     fileName = path;
     CachedImageResult loaded = LoadSharedImage(path);
     image = std::move(loaded.image);
@@ -20,6 +44,7 @@ std::string BitmapTex::SetFileName(const std::string& path) {
 }
 
 std::span<const ParamBlockDescID> BitmapTex::ParamDescs() const { return bitmapDesc; }
+std::span<const char* const> BitmapTex::ParamNames() const { return bitmapNames; }
 
 void BitmapTex::WriteDefaults(IParamBlock& block) {
     block.SetValue(U_TILING, 0, 1.0f);

@@ -18,6 +18,7 @@ public:
     BitmapTex() { ResetAll(); }
     Class_ID ClassID() override { return BITMAP_TEX_CLASS_ID; }
     const char* ClassNameText() const override { return "Bitmap"; }
+    std::span<const char* const> ParamNames() const override;
 
     /// Names the image and reads it (shared with other bitmaps of the same
     /// file). Answers an empty text, or the problem naming the path; the name

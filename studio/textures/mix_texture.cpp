@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr const char* mixNames[] = {"Color 1", "Color 2", "Amount"};
+
 constexpr ParamBlockDescID mixDesc[] = {
     {TYPE_RGBA, nullptr, 1, 0}, {TYPE_RGBA, nullptr, 1, 1}, {TYPE_FLOAT, nullptr, 1, 2}};
 
@@ -36,6 +38,7 @@ void MixTex::SetSubTexmap(int slot, Texmap* texture) {
 CStr MixTex::GetSubTexmapSlotName(int slot) { return slot >= 0 && slot < SLOT_COUNT ? CStr(slotNames[slot]) : CStr(); }
 
 std::span<const ParamBlockDescID> MixTex::ParamDescs() const { return mixDesc; }
+std::span<const char* const> MixTex::ParamNames() const { return mixNames; }
 
 void MixTex::WriteDefaults(IParamBlock& block) {
     block.SetValue(COLOR1, 0, Color(0.0f, 0.0f, 0.0f));

@@ -16,6 +16,7 @@ public:
     MixTex() { ResetAll(); }
     Class_ID ClassID() override { return MIX_TEX_CLASS_ID; }
     const char* ClassNameText() const override { return "Mix"; }
+    std::span<const char* const> ParamNames() const override;
 
     int NumRefs() override { return 1 + SLOT_COUNT; }
     RefTargetHandle GetReference(int i) override;

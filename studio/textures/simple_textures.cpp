@@ -4,6 +4,11 @@
 
 namespace {
 
+constexpr const char* constantNames[] = {"Color"};
+constexpr const char* checkerNames[] = {"Color 1", "Color 2", "Tiles"};
+constexpr const char* noiseNames[] = {"Color 1", "Color 2", "Scale", "Phase"};
+constexpr const char* gradientNames[] = {"Color 1", "Color 2", "Color 3", "Three Colors", "Axis"};
+
 constexpr ParamBlockDescID constantDesc[] = {{TYPE_RGBA, nullptr, 1, 0}};
 
 constexpr ParamBlockDescID checkerDesc[] = {
@@ -25,6 +30,7 @@ constexpr Color black(0.0f, 0.0f, 0.0f), white(1.0f, 1.0f, 1.0f), grey(0.5f, 0.5
 // Constant.
 
 std::span<const ParamBlockDescID> ConstantTex::ParamDescs() const { return constantDesc; }
+std::span<const char* const> ConstantTex::ParamNames() const { return constantNames; }
 void ConstantTex::WriteDefaults(IParamBlock& block) { block.SetValue(COLOR, 0, grey); }
 void ConstantTex::ReadCache(TimeValue t, Interval& valid) { color = ColorAt(COLOR, t, valid); }
 
@@ -36,6 +42,7 @@ ColorRGBA ConstantTex::EvaluateColor(ShadingContext& sc) {
 // Checker.
 
 std::span<const ParamBlockDescID> CheckerTex::ParamDescs() const { return checkerDesc; }
+std::span<const char* const> CheckerTex::ParamNames() const { return checkerNames; }
 
 void CheckerTex::WriteDefaults(IParamBlock& block) {
     block.SetValue(COLOR1, 0, black);
@@ -58,6 +65,7 @@ ColorRGBA CheckerTex::EvaluateColor(ShadingContext& sc) {
 // Noise.
 
 std::span<const ParamBlockDescID> NoiseTex::ParamDescs() const { return noiseDesc; }
+std::span<const char* const> NoiseTex::ParamNames() const { return noiseNames; }
 
 void NoiseTex::WriteDefaults(IParamBlock& block) {
     block.SetValue(COLOR1, 0, black);
@@ -98,6 +106,7 @@ Vector3 NoiseTex::EvaluatePerturbation(ShadingContext& sc) {
 // Gradient.
 
 std::span<const ParamBlockDescID> GradientTex::ParamDescs() const { return gradientDesc; }
+std::span<const char* const> GradientTex::ParamNames() const { return gradientNames; }
 
 void GradientTex::WriteDefaults(IParamBlock& block) {
     block.SetValue(COLOR1, 0, black);

@@ -12,6 +12,7 @@ public:
     ConstantTex() { ResetAll(); }
     Class_ID ClassID() override { return CONSTANT_TEX_CLASS_ID; }
     const char* ClassNameText() const override { return "Constant"; }
+    std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
 
 protected:
@@ -31,6 +32,7 @@ public:
     CheckerTex() { ResetAll(); }
     Class_ID ClassID() override { return CHECKER_TEX_CLASS_ID; }
     const char* ClassNameText() const override { return "Checker"; }
+    std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
 
 protected:
@@ -53,6 +55,7 @@ public:
     NoiseTex() { ResetAll(); }
     Class_ID ClassID() override { return NOISE_TEX_CLASS_ID; }
     const char* ClassNameText() const override { return "Noise"; }
+    std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
     /// The slope of the mono value along u and v.
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
@@ -76,6 +79,7 @@ public:
     GradientTex() { ResetAll(); }
     Class_ID ClassID() override { return GRADIENT_TEX_CLASS_ID; }
     const char* ClassNameText() const override { return "Gradient"; }
+    std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
 
 protected:

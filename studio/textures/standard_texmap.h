@@ -50,6 +50,8 @@ public:
 
     IParamBlock* ParamBlock() const { return paramBlock; }
     virtual const char* ClassNameText() const = 0;
+    /// The name a person reads for each parameter, in block order.
+    virtual std::span<const char* const> ParamNames() const = 0;
 
 protected:
     /// The parameters of this class, passed to CreateParameterBlock.

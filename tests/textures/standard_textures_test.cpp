@@ -5,6 +5,7 @@
 
 #include "studio/core/clone_remap.h"
 #include "studio/core/param_block.h"
+#include "studio/core/undo_stack.h"
 #include "studio/render/image_file.h"
 #include "studio/render/shading_context.h"
 #include "studio/textures/bitmap_texture.h"
@@ -245,6 +246,26 @@ TEST_F(BitmapTextures, MissingFileIsReportedByPathAndShowsNothing) {
     EXPECT_EQ(bitmap->ImageError(), error);
     EXPECT_EQ(bitmap->FileName(), missing);
     EXPECT_EQ(ColorAt(*bitmap, 0.5f, 0.5f), ColorRGBA{});
+}
+
+// A file name changed while the hold holds is one undo step; outside a
+// hold (loading a scene) nothing is recorded.
+TEST_F(BitmapTextures, FileNameChangeIsUndoneAndRedone) {
+    BitmapTex* bitmap = holder.Hold(new BitmapTex);
+    ASSERT_EQ(bitmap->SetFileName(Path("tiny.png")), "");
+    studio::UndoStack& undo = studio::TheUndoStack();
+    EXPECT_FALSE(undo.CanUndo());
+    undo.Begin();
+    bitmap->SetFileName(Path("missing.exr"));
+    undo.Accept("Bitmap File");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(bitmap->FileName(), Path("tiny.png"));
+    EXPECT_EQ(bitmap->ImageError(), "");
+    EXPECT_EQ(ColorAt(*bitmap, 0.25f, 0.75f), (ColorRGBA{1, 0, 0, 1}));
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(bitmap->FileName(), Path("missing.exr"));
+    EXPECT_NE(bitmap->ImageError(), "");
+    undo.Clear();
 }
 
 }  // namespace
