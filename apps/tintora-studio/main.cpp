@@ -125,8 +125,14 @@ int main(int argc, char** argv) {
 
     studio::qt::MainWindow window(std::move(session));
     window.show();
-    if (!screenshot.isEmpty()) return WriteScreenshot(window, screenshot);
+    if (!screenshot.isEmpty()) {
+        // No one to answer a dialog: what the scene lacks goes to standard error.
+        for (const std::string& warning : window.Session().Warnings()) Fail(warning);
+        return WriteScreenshot(window, screenshot);
+    }
     if (!openProblem.empty())
         QMessageBox::warning(&window, QStringLiteral("Open"), QString::fromStdString(openProblem));
+    else
+        window.ReportLoadWarnings();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "studio/qt/button_widgets.h"
 
 #include <QPainter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "studio/ui/standard_controls.h"
@@ -30,8 +31,19 @@ void PushButtonWidget::Sync() {
     const Window* w = State();
     if (!w) return;
     button->setText(WindowText(*w));
-    button->setToolTip(WindowText(*w));
+    // Plain text: a file name must not be read as markup.
+    button->setToolTip(Qt::convertFromPlainText(note.isEmpty() ? WindowText(*w) : note, Qt::WhiteSpaceNormal));
     button->setEnabled(Enabled(*w));
+}
+
+void PushButtonWidget::SetNote(const QString& text, bool warn) {
+    if (text == note && warn == warning) return;
+    note = text;
+    if (warn != warning)
+        button->setStyleSheet(warn ? QStringLiteral("QPushButton { color: #d02020; border: 2px solid #d02020; }")
+                                   : QString());
+    warning = warn;
+    Sync();
 }
 
 CheckBoxWidget::CheckBoxWidget(HWND window, ActionRunner& runner, QWidget* parent)

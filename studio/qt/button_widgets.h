@@ -14,9 +14,16 @@ class PushButtonWidget : public ControlWidget {
 public:
     PushButtonWidget(HWND window, ActionRunner& runner, QWidget* parent);
     void Sync() override;
+    /// Shows `note` as the tooltip instead of the button's text (a map
+    /// button names its map), and marks the button when `warning`.
+    void SetNote(const QString& note, bool warning);
+    QPushButton* Button() const { return button; }
+    bool Warning() const { return warning; }
 
 private:
     QPushButton* button;
+    QString note;
+    bool warning = false;
 };
 
 /// A check box: a click is the layer's ClickButton, which toggles the box;

@@ -10,9 +10,14 @@
 #include <QWidget>
 
 #include "host/win32.h"
+#include "studio/qt/animation_keys.h"
 #include "studio/ui/window.h"
 
+class QPainter;
+
 namespace studio::qt {
+
+class ControlWidget;
 
 /// Runs the window layer's user actions for the widgets: after the action
 /// the layer is pumped and every control widget shows the new state.
@@ -20,6 +25,12 @@ class ActionRunner {
 public:
     virtual ~ActionRunner() = default;
     virtual void Run(const std::function<void()>& action) = 0;
+    /// Offers the commands of `control` in a menu at `globalPos` (the keys of
+    /// a spinner's parameter); none by default.
+    virtual void ShowControlMenu(ControlWidget& control, const QPoint& globalPos) {
+        (void)control;
+        (void)globalPos;
+    }
 };
 
 class ControlWidget : public QWidget {
@@ -31,8 +42,15 @@ public:
     int Id() const;
     /// Shows the window's present state.
     virtual void Sync() = 0;
+    /// How the control shows its parameter's animation; spinners and
+    /// swatches draw it as a coloured frame.
+    void SetKeyMark(KeyMark mark);
+    KeyMark Mark() const { return keyMark; }
 
 protected:
+    /// Frames the widget in the colour of its key mark, if it has one.
+    void PaintKeyMark(QPainter& painter) const;
+    void ShowMenu(const QPoint& globalPos) { actionRunner.ShowControlMenu(*this, globalPos); }
     /// The window, or null once the layer destroyed it.
     const Window* State() const;
     void Act(const std::function<void()>& action) { actionRunner.Run(action); }
@@ -45,6 +63,7 @@ protected:
 private:
     HWND handle;
     ActionRunner& actionRunner;
+    KeyMark keyMark = KeyMark::None;
 };
 
 /// The text of a window as Qt shows it: '&' marks no mnemonic here.

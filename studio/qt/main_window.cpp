@@ -1,5 +1,7 @@
 #include "studio/qt/main_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -8,8 +10,10 @@
 #include <QVBoxLayout>
 
 #include "studio/core/undo_stack.h"
+#include "studio/qt/animation_keys.h"
 #include "studio/render/renderer.h"
 #include "studio/ui/window_system.h"
+#include "texture/param_table.h"
 
 namespace studio::qt {
 namespace {
@@ -25,6 +29,11 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     });
     session->Host().SetTextureChooser([this](MtlBase& texture, int slot) { return ChooseTexture(texture, slot); });
     connect(preview.get(), &PreviewWorker::Rendered, this, &MainWindow::ShowPreview);
+    SetKeyShiftObserver([this](ParamBlock& block, int param) {
+        const bool tintora = &block == ParamsOf(session->Edited()) && param < TINTORA_NUM_PARAMS;
+        const char* name = tintora ? TintoraParams[param].displayName : nullptr;
+        movedKeys.push_back(name ? name : "parameter " + std::to_string(param + 1));
+    });
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -38,6 +47,9 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     left->addStretch();
     columns->addLayout(left);
     rollups = new RollupView(*this, central);
+    mapSettings = new MapSettingsPanel(*this, central);
+    mapSettings->SetProblemReporter([this](const std::string& problem) { ReportProblem(tr("Bitmap File"), problem); });
+    rollups->SetFooter(mapSettings);
     columns->addWidget(rollups, 1);
     auto* page = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(page);
@@ -49,12 +61,14 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     statusBar();
 
     rollups->Show(session->Host());
+    ShowSceneRange();
     Run([] {});
     // Tall enough for both rollups open.
     resize(sizeHint().width(), 720);
 }
 
 MainWindow::~MainWindow() {
+    SetKeyShiftObserver(nullptr);
     Windows().SetMessageBoxProvider(nullptr);
     session->Host().SetTextureChooser(nullptr);
     preview.reset();  // the worker stops before the textures go
@@ -67,10 +81,26 @@ void MainWindow::Run(const std::function<void()>& action) {
         return;
     }
     running = true;
+    movedKeys.clear();
     action();
     Windows().Pump();
     AfterEdit();
     running = false;
+    ReportMovedKeys();
+}
+
+// With Auto Key off an edit of an animated value moves all its keys; the
+// user is told, since nothing else would show it.
+void MainWindow::ReportMovedKeys() {
+    if (movedKeys.empty()) return;
+    std::sort(movedKeys.begin(), movedKeys.end());
+    movedKeys.erase(std::unique(movedKeys.begin(), movedKeys.end()), movedKeys.end());
+    QStringList names;
+    for (const std::string& name : movedKeys) names << QString::fromStdString(name);
+    statusBar()->showMessage(tr("Auto Key is off: every key of %1 moved by the change (Undo takes it back)")
+                                 .arg(names.join(QStringLiteral(", "))),
+                             10000);
+    movedKeys.clear();
 }
 
 void MainWindow::AfterEdit() {
@@ -79,6 +109,9 @@ void MainWindow::AfterEdit() {
         if (session->FollowEditedPath()) Windows().Pump();
     }
     rollups->Sync();
+    ShowAnimationMarks();
+    ShowMapButtons();
+    mapSettings->Show(session->Edited(), session->Time());
     UpdateActions();
     UpdateTitle();
     RequestPreview();
@@ -121,8 +154,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ReportProblem(const QString& title, const std::string& problem) {
-    statusBar()->showMessage(QString::fromStdString(problem), 10000);
-    if (!hooks.messageBox) QMessageBox::warning(this, title, QString::fromStdString(problem));
+    const QString text = QString::fromStdString(problem);
+    statusBar()->showMessage(text, 10000);
+    if (hooks.warning)
+        hooks.warning(title, text);
+    else if (!hooks.messageBox) {
+        // Plain text: paths from files must not be read as markup.
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 }  // namespace studio::qt

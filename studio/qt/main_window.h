@@ -15,11 +15,13 @@
 #include <QMessageBox>
 
 #include "studio/qt/control_widget.h"
+#include "studio/qt/map_settings.h"
 #include "studio/qt/preview_panel.h"
 #include "studio/qt/preview_worker.h"
 #include "studio/qt/rollup_view.h"
 #include "studio/qt/studio_session.h"
 #include "studio/qt/texture_chooser.h"
+#include "studio/qt/time_bar.h"
 
 class QAction;
 class QLabel;
@@ -44,24 +46,27 @@ struct WindowHooks {
     std::function<bool(const QString& path)> confirmOverwrite;
     /// Unsaved changes: Save, Discard or Cancel.
     std::function<QMessageBox::StandardButton()> unsavedChanges;
+    /// A problem the user must read (a refused file, what a scene lacks).
+    std::function<void(const QString& title, const QString& text)> warning;
 };
 
 class MainWindow : public QMainWindow, public ActionRunner {
     Q_OBJECT
 public:
-    /// Frames of the time bar.
-    static constexpr int LastFrame = 100;
-
     explicit MainWindow(std::unique_ptr<StudioSession> session, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void Run(const std::function<void()>& action) override;
+    /// A spinner's or swatch's keys: Set Key, Delete Key, Go to Previous
+    /// Key, Go to Next Key, for its parameter at the current frame.
+    void ShowControlMenu(ControlWidget& control, const QPoint& globalPos) override;
 
     WindowHooks& Hooks() { return hooks; }
     StudioSession& Session() { return *session; }
     RollupView& Rollups() { return *rollups; }
     PreviewWorker& Preview() { return *preview; }
     PreviewPanel& PreviewPictures() { return *previewPanel; }
+    MapSettingsPanel& MapSettings() { return *mapSettings; }
     /// The widget of control `id` of the parameter rollup, or null.
     ControlWidget* Control(int id) const;
 
@@ -69,9 +74,12 @@ public:
     QAction* RedoAction() const { return redoAction; }
     /// Edit ▸ Undo History: filled with the step names as it opens.
     QMenu* UndoHistoryMenu() const { return undoHistoryMenu; }
-    QSlider* TimeSlider() const { return timeSlider; }
-    QSpinBox* FrameField() const { return frameField; }
-    QToolButton* AutoKeyButton() const { return autoKeyButton; }
+    TimeBar* Time() const { return timeBar; }
+    QSlider* TimeSlider() const { return timeBar->Slider(); }
+    QSpinBox* FrameField() const { return timeBar->FrameField(); }
+    QToolButton* AutoKeyButton() const { return timeBar->AutoKeyButton(); }
+    /// The key menu last offered by ShowControlMenu, or null.
+    QMenu* KeyMenu() const { return keyMenu; }
     QAction* ParentAction() const { return parentAction; }
 
     // The File menu's commands; false when cancelled or failed.
@@ -86,6 +94,9 @@ public:
     bool EnterSubTexture(int slot);
     bool LeaveSubTexture();
     void SetFrame(int frame);
+    /// Lists in one dialog what the open scene could not load (missing
+    /// images, unknown classes); nothing when it loaded whole.
+    void ReportLoadWarnings();
 
 Q_SIGNALS:
     /// A new preview picture is on show.
@@ -98,6 +109,10 @@ private:
     void BuildMenus();
     QWidget* BuildTimeBar();
     void AfterEdit();
+    void ShowAnimationMarks();
+    void ShowSceneRange();
+    void ReportMovedKeys();
+    void SetKey(int param, bool on);
     void UpdateActions();
     void UpdateTitle();
     void FillSubTextureMenu();
@@ -105,6 +120,7 @@ private:
     void RequestPreview();
     void ShowPreview(const QImage& swatch, const QImage& sphere);
     void ReportProblem(const QString& title, const std::string& problem);
+    void ShowMapButtons();
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
     int AskMessageBox(std::string_view text, std::string_view caption, UINT type);
     bool SaveTo(const QString& path);
@@ -116,15 +132,16 @@ private:
     bool running = false;
     RollupView* rollups = nullptr;
     PreviewPanel* previewPanel = nullptr;
+    MapSettingsPanel* mapSettings = nullptr;
     QLabel* pathLabel = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
     QAction* parentAction = nullptr;
     QMenu* subTextureMenu = nullptr;
     QMenu* undoHistoryMenu = nullptr;
-    QSlider* timeSlider = nullptr;
-    QSpinBox* frameField = nullptr;
-    QToolButton* autoKeyButton = nullptr;
+    TimeBar* timeBar = nullptr;
+    QMenu* keyMenu = nullptr;
+    std::vector<std::string> movedKeys;  // parameters whose keys an edit moved
 };
 
 }  // namespace studio::qt

@@ -3,18 +3,13 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenuBar>
-#include <QSlider>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
 
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
 #include "studio/qt/main_window.h"
-#include "studio/qt/undo_keys.h"
 #include "studio/render/renderer.h"
 
 namespace studio::qt {
@@ -53,38 +48,20 @@ void MainWindow::BuildMenus() {
 }
 
 QWidget* MainWindow::BuildTimeBar() {
-    auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 4, 8, 4);
-    timeSlider = new QSlider(Qt::Horizontal, bar);
-    timeSlider->setRange(0, LastFrame);
-    timeSlider->setTickPosition(QSlider::TicksBelow);
-    timeSlider->setTickInterval(10);
-    frameField = new QSpinBox(bar);
-    frameField->setRange(0, LastFrame);
-    frameField->setToolTip(tr("Current frame"));
-    (new WindowUndoKeys(frameField))->Watch(frameField);
-    autoKeyButton = new QToolButton(bar);
-    autoKeyButton->setText(tr("Auto Key"));
-    autoKeyButton->setCheckable(true);
-    autoKeyButton->setToolTip(tr("When on, changes at frames other than 0 make animation keys"));
-    autoKeyButton->setStyleSheet(QStringLiteral("QToolButton:checked { background: #c0392b; color: white; }"));
-    layout->addWidget(new QLabel(tr("Frame"), bar));
-    layout->addWidget(timeSlider, 1);
-    layout->addWidget(frameField);
-    layout->addWidget(autoKeyButton);
-    connect(timeSlider, &QSlider::valueChanged, this, [this](int frame) { SetFrame(frame); });
-    connect(frameField, &QSpinBox::valueChanged, this, [this](int frame) { SetFrame(frame); });
-    connect(autoKeyButton, &QToolButton::toggled, this, [](bool on) { SetAutoKey(on); });
-    return bar;
+    timeBar = new TimeBar(this);
+    connect(timeBar, &TimeBar::FrameChosen, this, [this](int frame) {
+        const TimeValue t = frame * TICKS_PER_FRAME;
+        if (t != session->Time()) Run([this, t] { session->SetTime(t); });
+    });
+    connect(timeBar, &TimeBar::RangeEdited, this, [this](int start, int end) {
+        session->SetAnimationRange(Interval(start * TICKS_PER_FRAME, end * TICKS_PER_FRAME));
+        UpdateTitle();
+    });
+    connect(timeBar->AutoKeyButton(), &QToolButton::toggled, this, [](bool on) { SetAutoKey(on); });
+    return timeBar;
 }
 
-void MainWindow::SetFrame(int frame) {
-    if (timeSlider->value() != frame) timeSlider->setValue(frame);
-    if (frameField->value() != frame) frameField->setValue(frame);
-    const TimeValue t = frame * TICKS_PER_FRAME;
-    if (t != session->Time()) Run([this, t] { session->SetTime(t); });
-}
+void MainWindow::SetFrame(int frame) { timeBar->SetFrame(frame); }
 
 void MainWindow::UpdateActions() {
     const UndoStack& undo = TheUndoStack();
@@ -154,8 +131,12 @@ bool MainWindow::NewScene() {
     if (!MaybeSave()) return false;
     std::string problem;
     Run([&] { problem = session->NewScene(); });
-    if (!problem.empty()) ReportProblem(tr("New"), problem);
-    return problem.empty();
+    if (!problem.empty()) {
+        ReportProblem(tr("New"), problem);
+        return false;
+    }
+    ShowSceneRange();
+    return true;
 }
 
 bool MainWindow::OpenScene() {
@@ -173,7 +154,8 @@ bool MainWindow::OpenScene(const QString& path) {
         ReportProblem(tr("Open"), problem);
         return false;
     }
-    for (const std::string& warning : session->Warnings()) statusBar()->showMessage(QString::fromStdString(warning));
+    ShowSceneRange();
+    ReportLoadWarnings();
     return true;
 }
 
@@ -210,17 +192,6 @@ bool MainWindow::SaveTo(const QString& path) {
     }
     statusBar()->showMessage(tr("Saved %1").arg(path), 5000);
     return true;
-}
-
-std::optional<Texmap*> MainWindow::ChooseTexture(MtlBase& texture, int slot) {
-    const QString slotName = QString::fromStdString(texture.GetSubTexmapSlotName(slot).str());
-    const std::optional<TextureChoice> choice = hooks.chooseTexture ? hooks.chooseTexture(slotName)
-                                                                    : AskTextureChoice(this, slotName);
-    if (!choice) return std::nullopt;
-    std::string problem;
-    const std::optional<Texmap*> made = MakeChosenTexture(*choice, session->Classes(), problem);
-    if (!problem.empty()) statusBar()->showMessage(QString::fromStdString(problem), 10000);
-    return made;
 }
 
 int MainWindow::AskMessageBox(std::string_view text, std::string_view caption, UINT type) {

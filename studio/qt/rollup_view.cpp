@@ -25,6 +25,7 @@ void RollupView::Show(const MaterialEditorHost& host) {
         panels.push_back(panel);
         widest = std::max(widest, panel->sizeHint().width());
     }
+    if (footer) layout->addWidget(footer);  // moves it out of the column that goes
     layout->addStretch();
     setWidget(column);  // deletes the previous column and its panels
     // Wide enough for the whole column by default; a narrower window keeps

@@ -15,8 +15,10 @@ class RollupView : public QScrollArea {
 public:
     RollupView(ActionRunner& runner, QWidget* parent);
 
-    /// Rebuilds the panels from the rollups of `host`.
+    /// Rebuilds the panels from the rollups of `host`, with the footer below.
     void Show(const MaterialEditorHost& host);
+    /// A panel of the window's own kept below the rollups.
+    void SetFooter(QWidget* widget) { footer = widget; }
     const std::vector<RollupPanel*>& Panels() const { return panels; }
     /// The panel titled `title`, or null.
     RollupPanel* Panel(const QString& title) const;
@@ -33,6 +35,7 @@ private:
     DialogUnits units;
     std::vector<RollupPanel*> panels;
     int fullWidth = 0;
+    QWidget* footer = nullptr;
 };
 
 }  // namespace studio::qt

@@ -28,7 +28,9 @@ SpinnerWidget::SpinnerWidget(HWND window, ActionRunner& runner, QWidget* parent)
     : ControlWidget(window, runner, parent) {
     setCursor(Qt::SizeVerCursor);
     setFocusPolicy(Qt::ClickFocus);
-    setToolTip(tr("Drag up or down to change; Ctrl drags faster; right-click or Esc cancels"));
+    setToolTip(
+        tr("Drag up or down to change; Ctrl drags faster; right-click or Esc cancels.\n"
+           "Right-click for keys: Set Key, Delete Key, previous and next key"));
 }
 
 void SpinnerWidget::paintEvent(QPaintEvent*) {
@@ -46,11 +48,16 @@ void SpinnerWidget::paintEvent(QPaintEvent*) {
     const QRectF upper(box.left(), box.top(), box.width(), box.height() / 2);
     PaintArrow(painter, upper, true);
     PaintArrow(painter, upper.translated(0, box.height() / 2), false);
+    PaintKeyMark(painter);
 }
 
 void SpinnerWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        if (dragging) Cancel();
+        // During a drag it cancels; otherwise it offers the keys.
+        if (dragging)
+            Cancel();
+        else
+            ShowMenu(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton || dragging) return;

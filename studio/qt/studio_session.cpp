@@ -2,6 +2,7 @@
 
 #include "studio/core/file_lock.h"
 #include "studio/core/undo_stack.h"
+#include "studio/scene/scene.h"
 
 namespace studio::qt {
 
@@ -106,6 +107,17 @@ void StudioSession::ReloadEditorIfChanged() {
     if (!reloadDue || !editor) return;
     reloadDue = false;
     editor->Reload();
+}
+
+std::optional<Interval> StudioSession::AnimationRange() const {
+    const Scene* scene = CurrentScene();
+    return scene ? scene->AnimationRange() : std::nullopt;
+}
+
+void StudioSession::SetAnimationRange(Interval range) {
+    Scene* scene = CurrentScene();
+    if (!scene || scene->AnimationRange() == range) return;
+    if (scene->SetAnimationRange(range)) modified = true;
 }
 
 void StudioSession::SetTime(TimeValue t) {

@@ -5,6 +5,7 @@
 // and the way down to the nested texture being edited. No Qt here.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ public:
     /// cancelled drag restores the parameter behind the editor's back, and
     /// the mirror spinner must show it again.
     void ReloadEditorIfChanged();
+
+    /// The scene's animation range in ticks, when it names one.
+    std::optional<Interval> AnimationRange() const;
+    /// Stores the range (start before end) in the scene, as a change to save.
+    void SetAnimationRange(Interval range);
 
     void SetTime(TimeValue t);
     TimeValue Time() { return host->CurrentTime(); }

@@ -26,11 +26,14 @@ void SwatchWidget::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Dark));
     painter.setBrush(ColorFromWord(state.color));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    PaintKeyMark(painter);
     setToolTip(QString::fromStdString(state.title));
 }
 
 void SwatchWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) PickInDialog();
+    if (!rect().contains(event->position().toPoint())) return;
+    if (event->button() == Qt::LeftButton) PickInDialog();
+    if (event->button() == Qt::RightButton) ShowMenu(event->globalPosition().toPoint());
 }
 
 void SwatchWidget::PickInDialog() {

@@ -50,15 +50,28 @@ QStringList TextureKindNames() {
     return names;
 }
 
-std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName) {
-    QMenu menu(parent);
+TextureKind KindOf(Texmap* map) {
+    if (!map) return TextureKind::None;
+    for (const KindInfo& info : kinds)
+        if (info.kind != TextureKind::None && map->ClassID() == info.classId) return info.kind;
+    return TextureKind::None;
+}
+
+void FillTextureMenu(QMenu& menu, const QString& slotName, TextureKind current) {
     menu.setTitle(slotName);
     menu.addSection(slotName);
     for (const KindInfo& info : kinds) {
         QAction* action = menu.addAction(QString::fromUtf8(info.label));
         action->setData(int(info.kind));
+        action->setCheckable(true);
+        action->setChecked(info.kind == current);
         if (info.kind == TextureKind::None) menu.addSeparator();
     }
+}
+
+std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName, TextureKind current) {
+    QMenu menu(parent);
+    FillTextureMenu(menu, slotName, current);
     const QAction* chosen = menu.exec(QCursor::pos());
     if (!chosen) return std::nullopt;
     TextureChoice choice{TextureKind(chosen->data().toInt()), {}};
@@ -82,8 +95,14 @@ std::optional<Texmap*> MakeChosenTexture(const TextureChoice& choice, const Clas
         problem = std::string("No texture class for ") + info.label;
         return std::nullopt;
     }
+    if (auto* bitmap = dynamic_cast<BitmapTex*>(texture)) {
+        problem = bitmap->SetFileName(choice.file);
+        if (!problem.empty()) {
+            texture->DeleteThis();  // held by nothing yet
+            return std::nullopt;
+        }
+    }
     texture->SetName(NextName(desc->ClassNameText()));
-    if (auto* bitmap = dynamic_cast<BitmapTex*>(texture)) problem = bitmap->SetFileName(choice.file);
     return texture;
 }
 

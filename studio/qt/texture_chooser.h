@@ -13,6 +13,7 @@
 #include "host/mtl_base.h"
 #include "studio/scene/class_registry.h"
 
+class QMenu;
 class QWidget;
 
 namespace studio::qt {
@@ -27,13 +28,20 @@ struct TextureChoice {
 /// The chooser's entries, in menu order.
 QStringList TextureKindNames();
 
+/// The kind of `map`; None for an empty slot or a texture of another class.
+TextureKind KindOf(Texmap* map);
+
+/// Fills `menu` with the chooser's entries under the slot's name, `current`
+/// checked; each action's data is its kind.
+void FillTextureMenu(QMenu& menu, const QString& slotName, TextureKind current);
+
 /// Asks with a menu at the mouse pointer (and a file dialog for a bitmap);
 /// nothing when the user cancelled.
-std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName);
+std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName, TextureKind current);
 
 /// Makes the chosen texture through its class: null for None, nothing when
-/// the class is missing (`problem` says why). A bitmap whose image cannot be
-/// read is still made, keeping its file name, and `problem` says so.
+/// the class is missing or a bitmap's image cannot be read (`problem` says
+/// why; nothing is kept of a refused texture).
 std::optional<Texmap*> MakeChosenTexture(const TextureChoice& choice, const ClassRegistry& classes,
                                          std::string& problem);
 

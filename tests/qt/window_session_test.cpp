@@ -71,14 +71,19 @@ TEST_F(StudioWindowSessionTest, MapButtonsAssignAndClearSubTextures) {
     EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Map Change", "Map Change", "Map Change"}));
 }
 
-// A bitmap whose image cannot be read is still assigned, keeping its file
-// name, and the status bar says what was wrong.
-TEST_F(StudioWindowSessionTest, BitmapChoiceKeepsAMissingFile) {
+// A bitmap whose image cannot be read is refused: the slot keeps what it
+// held, no undo step is made, and a dialog names the file.
+TEST_F(StudioWindowSessionTest, BitmapChoiceRefusesAnUnreadableFile) {
+    std::vector<QString> warned;
+    window->Hooks().warning = [&](const QString&, const QString& text) { warned.push_back(text); };
+    Assign(kSourceButton, TextureKind::Noise);
+    Texmap* before = Slot(MAP_SOURCE);
     choice = TextureChoice{TextureKind::Bitmap, "/nonexistent/photo.png"};
     ClickButton(kSourceButton);
-    ASSERT_NE(Slot(MAP_SOURCE), nullptr);
-    EXPECT_NE(ButtonText(kSourceButton).find("(Bitmap)"), std::string::npos);
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains("photo.png"));
+    EXPECT_EQ(Slot(MAP_SOURCE), before);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Map Change"});
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].contains("/nonexistent/photo.png")) << warned[0].toStdString();
 }
 
 // Ctrl+Z and Ctrl+Y walk the studio's undo stack; the menu names the steps.

@@ -1,0 +1,72 @@
+// The main window's animation: keys marked on the time bar and on the
+// animated controls, the key menu of a spinner, the scene's frame range.
+
+#include <QMenu>
+
+#include "studio/core/undo_stack.h"
+#include "studio/qt/animation_keys.h"
+#include "studio/qt/main_window.h"
+#include "studio/render/renderer.h"
+#include "texture/param_table.h"
+
+namespace studio::qt {
+
+void MainWindow::ShowAnimationMarks() {
+    ParamBlock* block = ParamsOf(session->Edited());
+    timeBar->SetKeyFrames(block ? FramesOf(KeyTimes(*block)) : std::vector<int>());
+    const TimeValue now = session->Time();
+    for (RollupPanel* panel : rollups->Panels())
+        for (ControlWidget* control : panel->Controls()) {
+            const int param = TintoraParamOfControl(control->Id());
+            control->SetKeyMark(block && param >= 0 ? MarkOf(*block, param, now) : KeyMark::None);
+        }
+}
+
+void MainWindow::ShowSceneRange() {
+    if (const std::optional<Interval> range = session->AnimationRange())
+        timeBar->SetRange(FrameOf(range->Start()), FrameOf(range->End()));
+    else
+        timeBar->SetRange(TimeBar::DefaultStart, TimeBar::DefaultEnd);
+}
+
+void MainWindow::ShowControlMenu(ControlWidget& control, const QPoint& globalPos) {
+    const int param = TintoraParamOfControl(control.Id());
+    ParamBlock* block = ParamsOf(session->Edited());
+    if (param < 0 || !block || !block->IsAnimatable(param)) return;
+    const TimeValue now = session->Time();
+    const std::vector<TimeValue> keys = KeyTimes(*block, param);
+    const std::optional<TimeValue> previous = PreviousKey(keys, now), next = NextKey(keys, now);
+    const bool atKey = KeyAt(*block, param, now).has_value();
+    if (!keyMenu) keyMenu = new QMenu(this);
+    keyMenu->clear();
+    keyMenu->addSection(QString::fromUtf8(TintoraParams[param].displayName));
+    keyMenu->addAction(tr("Set Key"), this, [this, param] { SetKey(param, true); })->setEnabled(!atKey);
+    keyMenu->addAction(tr("Delete Key"), this, [this, param] { SetKey(param, false); })->setEnabled(atKey);
+    keyMenu->addSeparator();
+    const auto goTo = [this](const QString& text, std::optional<TimeValue> key) {
+        QAction* action = keyMenu->addAction(text, this, [this, key] { SetFrame(FrameOf(key.value_or(0))); });
+        action->setEnabled(key.has_value());
+    };
+    goTo(tr("Go to Previous Key"), previous);
+    goTo(tr("Go to Next Key"), next);
+    keyMenu->popup(globalPos);
+}
+
+// Writes a key of the present value at the current time (on), or deletes
+// the key there, as one undo step.
+void MainWindow::SetKey(int param, bool on) {
+    Run([this, param, on] {
+        ParamBlock* block = ParamsOf(session->Edited());
+        if (!block) return;
+        const TimeValue now = session->Time();
+        UndoStack& undo = TheUndoStack();
+        undo.Begin();
+        if (on)
+            block->SetKey(param, now, block->Value(param, now));
+        else if (const std::optional<int> k = KeyAt(*block, param, now))
+            block->DeleteKey(param, *k);
+        undo.Accept(on ? "Set Key" : "Delete Key");
+    });
+}
+
+}  // namespace studio::qt

@@ -1,0 +1,179 @@
+// Maps in the window: map buttons that name their maps, a chooser that
+// marks the current one, bitmaps refused or marked when their file cannot
+// be read, and the settings of the standard textures in the slots.
+
+#include <filesystem>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "studio/qt/button_widgets.h"
+#include "studio/qt/map_slots.h"
+#include "studio/render/image_file.h"
+#include "studio/textures/bitmap_texture.h"
+#include "studio/textures/simple_textures.h"
+#include "tests/support/temp_dir.h"
+#include "window_fixture.h"
+
+namespace {
+
+using studio::qt::TextureChoice;
+using studio::qt::TextureKind;
+
+constexpr int kSourceButton = 1003, kSatGainMap = 1023, kValGainMap = 1024;
+
+class StudioWindowMapsTest : public StudioWindowTest {
+protected:
+    void SetUp() override {
+        StudioWindowTest::SetUp();
+        window->Hooks().chooseTexture = [this](const QString&) { return choice; };
+        window->Hooks().warning = [this](const QString&, const QString& text) { warned.push_back(text); };
+        ImageBuffer image(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) image.At(x, y) = {0.5f, 0.25f, 1.0f, 1.0f};
+        for (const char* name : {"a.png", "b.png"}) ASSERT_EQ(WriteImage(Path(name), image), "");
+    }
+    std::string Path(const char* name) const { return (folder.path / name).string(); }
+    void Assign(int buttonId, TextureKind kind, const std::string& file = {}) {
+        choice = TextureChoice{kind, file};
+        ClickButton(buttonId);
+    }
+    Texmap* Slot(int slot) const { return window->Session().Root()->GetSubTexmap(slot); }
+    studio::qt::PushButtonWidget* MapButton(int id) const {
+        return dynamic_cast<studio::qt::PushButtonWidget*>(Widget(id));
+    }
+    std::string Tip(int id) const { return MapButton(id)->Button()->toolTip().toStdString(); }
+    void TypeInto(QWidget* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    test_support::TempDir folder;
+    std::optional<TextureChoice> choice;
+    std::vector<QString> warned;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Each map button's tooltip names its slot and map with its class, and the
+// file of a bitmap; the chooser checks the kind in the slot.
+TEST_F(StudioWindowMapsTest, MapButtonsNameTheirMapsAndTheChooserMarksIt) {
+    EXPECT_TRUE(Has(Tip(kSatGainMap), "Tora Sat Gain: None")) << Tip(kSatGainMap);
+    Assign(kSatGainMap, TextureKind::Checker);
+    const std::string checker = Slot(MAP_SAT_GAIN)->GetName().str();
+    EXPECT_TRUE(Has(Tip(kSatGainMap), "Tora Sat Gain: " + checker + " (Checker)")) << Tip(kSatGainMap);
+    Assign(kSourceButton, TextureKind::Bitmap, Path("a.png"));
+    EXPECT_TRUE(Has(Tip(kSourceButton), "(Bitmap)")) << Tip(kSourceButton);
+    EXPECT_TRUE(Has(Tip(kSourceButton), Path("a.png"))) << Tip(kSourceButton);
+    EXPECT_FALSE(MapButton(kSourceButton)->Warning());
+
+    EXPECT_EQ(studio::qt::KindOf(Slot(MAP_SAT_GAIN)), TextureKind::Checker);
+    EXPECT_EQ(studio::qt::KindOf(Slot(MAP_VAL_GAIN)), TextureKind::None);
+    QMenu menu;
+    studio::qt::FillTextureMenu(menu, "Tora Sat Gain", TextureKind::Checker);
+    QStringList checked;
+    for (QAction* action : menu.actions())
+        if (action->isChecked()) checked << action->text();
+    EXPECT_EQ(checked, QStringList{"Checker"});
+}
+
+// A scene whose bitmap file went missing opens, lists the file once in a
+// dialog, and marks the map button, whose tooltip says why.
+TEST_F(StudioWindowMapsTest, MissingBitmapInASceneIsListedOnceAndMarked) {
+    std::filesystem::copy_file(Path("a.png"), Path("gone.png"));
+    Assign(kSourceButton, TextureKind::Bitmap, Path("gone.png"));
+    Assign(kValGainMap, TextureKind::Bitmap, Path("gone.png"));
+    window->Hooks().saveFile = [&] { return QString::fromStdString(Path("scene.tnts")); };
+    ASSERT_TRUE(window->SaveSceneAs());
+    std::filesystem::remove(Path("gone.png"));
+    EXPECT_TRUE(warned.empty());
+
+    // A new scene first, so that no bitmap holds the image read before.
+    ASSERT_TRUE(window->NewScene());
+    ASSERT_TRUE(window->OpenScene(QString::fromStdString(Path("scene.tnts"))));
+    ASSERT_NE(Slot(MAP_SOURCE), nullptr);
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].contains("gone.png")) << warned[0].toStdString();
+    EXPECT_TRUE(MapButton(kSourceButton)->Warning());
+    EXPECT_TRUE(MapButton(kValGainMap)->Warning());
+    EXPECT_FALSE(MapButton(kSatGainMap)->Warning());
+    EXPECT_TRUE(Has(Tip(kSourceButton), "gone.png")) << Tip(kSourceButton);
+}
+
+// The settings of a standard texture in a slot are edited in the Map
+// Settings rollup at the current time, each an undo step named after it.
+TEST_F(StudioWindowMapsTest, StandardTextureSettingsAreEditedAndUndone) {
+    studio::qt::MapSettingsPanel& settings = window->MapSettings();
+    EXPECT_FALSE(settings.isVisibleTo(window.get()));
+    Assign(kSatGainMap, TextureKind::Checker);
+    Assign(kValGainMap, TextureKind::Gradient);
+    ASSERT_TRUE(settings.isVisibleTo(window.get()));
+    auto* tiles = qobject_cast<QDoubleSpinBox*>(settings.Field(MAP_SAT_GAIN, CheckerTex::TILES));
+    ASSERT_NE(tiles, nullptr);
+    auto* checker = dynamic_cast<CheckerTex*>(Slot(MAP_SAT_GAIN));
+    float before = 0;
+    Interval valid = WHOLE_INTERVAL;
+    checker->ParamBlock()->GetValue(CheckerTex::TILES, 0, before, valid);
+    EXPECT_FLOAT_EQ(float(tiles->value()), before);
+
+    TypeInto(tiles, "7");
+    const auto tilesNow = [&] {
+        float v = 0;
+        Interval scratch = WHOLE_INTERVAL;
+        checker->ParamBlock()->GetValue(CheckerTex::TILES, 0, v, scratch);
+        return v;
+    };
+    EXPECT_FLOAT_EQ(tilesNow(), 7.0f);
+    EXPECT_EQ(UndoNames().front(), "Checker Tiles");
+    auto* three = qobject_cast<QCheckBox*>(settings.Field(MAP_VAL_GAIN, GradientTex::THREE_COLORS));
+    ASSERT_NE(three, nullptr);
+    QTest::mouseClick(three, Qt::LeftButton, {}, QPoint(6, three->height() / 2));
+    int on = 0;
+    dynamic_cast<GradientTex*>(Slot(MAP_VAL_GAIN))->ParamBlock()->GetValue(GradientTex::THREE_COLORS, 0, on, valid);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(UndoNames().front(), "Gradient Three Colors");
+
+    window->UndoAction()->trigger();
+    window->UndoAction()->trigger();
+    EXPECT_FLOAT_EQ(tilesNow(), before);
+    EXPECT_FLOAT_EQ(float(tiles->value()), before) << "the field shows the value undone";
+}
+
+// A bitmap's file is typed or chosen; one that cannot be read is refused
+// with a dialog and the bitmap keeps its file; a change is undone.
+TEST_F(StudioWindowMapsTest, BitmapFileIsChangedRefusedAndUndone) {
+    Assign(kSourceButton, TextureKind::Bitmap, Path("a.png"));
+    auto* bitmap = dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE));
+    ASSERT_NE(bitmap, nullptr);
+    studio::qt::MapSettingsPanel& settings = window->MapSettings();
+    QLineEdit* file = settings.FileField(MAP_SOURCE);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->text().toStdString(), Path("a.png"));
+
+    TypeInto(file, QString::fromStdString(Path("b.png")));
+    EXPECT_EQ(bitmap->FileName(), Path("b.png"));
+    EXPECT_EQ(UndoNames().front(), "Bitmap File");
+    EXPECT_TRUE(Has(Tip(kSourceButton), Path("b.png"))) << Tip(kSourceButton);
+
+    settings.SetFileChooser([&](const QString&) { return QString::fromStdString(Path("missing.png")); });
+    QTest::mouseClick(settings.FileButton(MAP_SOURCE), Qt::LeftButton);
+    EXPECT_EQ(bitmap->FileName(), Path("b.png"));
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].contains("missing.png")) << warned[0].toStdString();
+    EXPECT_EQ(file->text().toStdString(), Path("b.png"));
+
+    window->UndoAction()->trigger();
+    EXPECT_EQ(bitmap->FileName(), Path("a.png"));
+    EXPECT_EQ(file->text().toStdString(), Path("a.png"));
+}
+
+}  // namespace
