@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -47,8 +48,11 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     left->addStretch();
     columns->addLayout(left);
     rollups = new RollupView(*this, central);
+    loader = new ImageLoader(this);
     mapSettings = new MapSettingsPanel(*this, central);
     mapSettings->SetProblemReporter([this](const std::string& problem) { ReportProblem(tr("Bitmap File"), problem); });
+    mapSettings->SetImageReader(
+        [this](const std::string& path, ImageLoader::Done done) { loader->Load(path, std::move(done)); });
     rollups->SetFooter(mapSettings);
     columns->addWidget(rollups, 1);
     auto* page = new QWidget(this);
@@ -58,7 +62,14 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     pageLayout->addWidget(BuildTimeBar());
     setCentralWidget(page);
     BuildMenus();
-    statusBar();
+    busyIndicator = new QProgressBar(this);
+    busyIndicator->setRange(0, 0);  // no end known: it only moves
+    busyIndicator->setMaximumWidth(120);
+    busyIndicator->setFormat(tr("Reading image"));
+    busyIndicator->setToolTip(tr("Reading an image file; the window stays in use"));
+    busyIndicator->hide();
+    statusBar()->addPermanentWidget(busyIndicator);
+    connect(loader, &ImageLoader::BusyChanged, busyIndicator, &QWidget::setVisible);
 
     rollups->Show(session->Host());
     ShowSceneRange();
@@ -68,6 +79,7 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    delete loader;  // its reads end first, and their results are dropped
     SetKeyShiftObserver(nullptr);
     Windows().SetMessageBoxProvider(nullptr);
     session->Host().SetTextureChooser(nullptr);

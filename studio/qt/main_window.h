@@ -15,6 +15,7 @@
 #include <QMessageBox>
 
 #include "studio/qt/control_widget.h"
+#include "studio/qt/image_loader.h"
 #include "studio/qt/map_settings.h"
 #include "studio/qt/preview_panel.h"
 #include "studio/qt/preview_worker.h"
@@ -26,6 +27,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSlider;
 class QSpinBox;
 class QToolButton;
@@ -67,6 +69,9 @@ public:
     PreviewWorker& Preview() { return *preview; }
     PreviewPanel& PreviewPictures() { return *previewPanel; }
     MapSettingsPanel& MapSettings() { return *mapSettings; }
+    /// Whether an image is being read; the busy indicator shows meanwhile.
+    bool ReadingImages() const { return loader->Busy(); }
+    QProgressBar* BusyIndicator() const { return busyIndicator; }
     /// The widget of control `id` of the parameter rollup, or null.
     ControlWidget* Control(int id) const;
 
@@ -122,6 +127,7 @@ private:
     void ReportProblem(const QString& title, const std::string& problem);
     void ShowMapButtons();
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
+    void ReadBitmapThenChoose(MtlBase& texture, int slot, const TextureChoice& choice);
     int AskMessageBox(std::string_view text, std::string_view caption, UINT type);
     bool SaveTo(const QString& path);
     bool ConfirmOverwrite(const QString& path);
@@ -133,6 +139,9 @@ private:
     RollupView* rollups = nullptr;
     PreviewPanel* previewPanel = nullptr;
     MapSettingsPanel* mapSettings = nullptr;
+    ImageLoader* loader = nullptr;
+    QProgressBar* busyIndicator = nullptr;
+    std::optional<TextureChoice> readyChoice;  // a bitmap whose image was read, for the chooser to answer
     QLabel* pathLabel = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;

@@ -20,6 +20,7 @@
 #include "studio/core/undo_stack.h"
 #include "studio/qt/dialog_units.h"
 #include "studio/qt/map_slots.h"
+#include "studio/qt/rollup_panel.h"
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/image_cache.h"
 
@@ -43,18 +44,15 @@ void ShowColor(QPushButton* button, const Color& c) {
 }  // namespace
 
 MapSettingsPanel::MapSettingsPanel(ActionRunner& actions, QWidget* parent)
-    : QWidget(parent), runner(actions), titleBar(new QToolButton(this)), body(new QWidget(this)),
+    : QWidget(parent),
+      runner(actions),
+      titleBar(new QToolButton(this)),
+      body(new QWidget(this)),
       bodyLayout(new QVBoxLayout(body)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    titleBar->setText(tr("Map Settings"));
-    titleBar->setCheckable(true);
-    titleBar->setChecked(true);
-    titleBar->setArrowType(Qt::DownArrow);
-    titleBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    titleBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    titleBar->setObjectName(QStringLiteral("rollupTitle"));
+    SetUpRollupTitle(titleBar, tr("Map Settings"));
     connect(titleBar, &QToolButton::toggled, this, [this](bool on) {
         body->setVisible(on);
         titleBar->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
@@ -116,11 +114,11 @@ void MapSettingsPanel::Rebuild(Texmap* edited) {
             QLineEdit* file = entry.file;
             connect(file, &QLineEdit::returnPressed, this, [this, map, file] { TakeFile(map, file->text()); });
             connect(browse, &QToolButton::clicked, this, [this, map, file] {
-                const QString chosen =
-                    chooseFile ? chooseFile(file->text())
-                               : QFileDialog::getOpenFileName(this, tr("Image file"), file->text(),
-                                                              tr("Images (*.png *.jpg *.jpeg *.tif *.tiff *.exr *.bmp "
-                                                                 "*.tga *.hdr);;All files (*)"));
+                const QString chosen = chooseFile ? chooseFile(file->text())
+                                                  : QFileDialog::getOpenFileName(
+                                                        this, tr("Image file"), file->text(),
+                                                        tr("Images (*.png *.jpg *.jpeg *.tif *.tiff *.exr *.bmp "
+                                                           "*.tga *.hdr);;All files (*)"));
                 if (!chosen.isEmpty()) TakeFile(map, chosen);
             });
         }
@@ -215,12 +213,23 @@ void MapSettingsPanel::TakeFile(StandardTexmap* map, const QString& path) {
     auto* bitmap = static_cast<BitmapTex*>(map);
     const std::string file = path.toStdString();
     if (file == bitmap->FileName()) return;
-    const CachedImageResult image = LoadSharedImage(file);
-    if (!image.image) {
-        if (reportProblem) reportProblem(image.error);
+    const auto done = [this, map, file](const CachedImageResult& read) { UseFile(map, file, read); };
+    if (readImage)
+        readImage(file, done);
+    else
+        done(LoadSharedImage(file));
+}
+
+void MapSettingsPanel::UseFile(StandardTexmap* map, const std::string& file, const CachedImageResult& read) {
+    if (!read.image) {
+        if (reportProblem) reportProblem(read.error);
         Refresh();
         return;
     }
+    // The bitmap may have left its slot while the image was read.
+    const bool shown = std::any_of(entries.begin(), entries.end(), [map](const Entry& e) { return e.map == map; });
+    if (!shown) return;
+    auto* bitmap = static_cast<BitmapTex*>(map);
     runner.Run([&] {
         UndoStack& undo = TheUndoStack();
         undo.Begin();

@@ -14,6 +14,7 @@
 
 #include "host/mtl_base.h"
 #include "studio/qt/control_widget.h"
+#include "studio/qt/image_loader.h"
 
 class QLineEdit;
 class QToolButton;
@@ -31,6 +32,10 @@ public:
     void Show(Texmap* edited, TimeValue t);
     /// Told of a bitmap file that cannot be read; the file is not taken.
     void SetProblemReporter(std::function<void(const std::string&)> report) { reportProblem = std::move(report); }
+    /// Reads image files off the window's thread; without one they are read at once.
+    void SetImageReader(std::function<void(const std::string&, ImageLoader::Done)> read) {
+        readImage = std::move(read);
+    }
     /// Asks for an image file; empty to cancel.
     void SetFileChooser(std::function<QString(const QString& current)> choose) { chooseFile = std::move(choose); }
 
@@ -54,6 +59,7 @@ private:
     void Refresh();
     void Edit(StandardTexmap* map, int param, const std::function<void()>& change);
     void TakeFile(StandardTexmap* map, const QString& path);
+    void UseFile(StandardTexmap* map, const std::string& file, const CachedImageResult& read);
     const Entry* Find(int slot) const;
 
     ActionRunner& runner;
@@ -65,6 +71,7 @@ private:
     TimeValue time = 0;
     std::function<void(const std::string&)> reportProblem;
     std::function<QString(const QString&)> chooseFile;
+    std::function<void(const std::string&, ImageLoader::Done)> readImage;
 };
 
 }  // namespace studio::qt

@@ -6,9 +6,7 @@
 
 namespace studio::qt {
 
-int SlotButtonId(int slot) {
-    return slot >= 0 && slot < int(std::size(slotButtonIds)) ? slotButtonIds[slot] : 0;
-}
+int SlotButtonId(int slot) { return slot >= 0 && slot < int(std::size(slotButtonIds)) ? slotButtonIds[slot] : 0; }
 
 std::string DescribeMap(Texmap* map) {
     if (!map) return "None";

@@ -8,12 +8,7 @@
 
 namespace studio::qt {
 
-RollupPanel::RollupPanel(HWND window, const QString& title, const DialogUnits& units, ActionRunner& runner,
-                         QWidget* parent)
-    : QWidget(parent), dialog(window), titleBar(new QToolButton(this)), body(new QWidget(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+void SetUpRollupTitle(QToolButton* titleBar, const QString& title) {
     titleBar->setText(title);
     titleBar->setCheckable(true);
     titleBar->setChecked(true);
@@ -21,6 +16,15 @@ RollupPanel::RollupPanel(HWND window, const QString& title, const DialogUnits& u
     titleBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     titleBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     titleBar->setObjectName(QStringLiteral("rollupTitle"));
+}
+
+RollupPanel::RollupPanel(HWND window, const QString& title, const DialogUnits& units, ActionRunner& runner,
+                         QWidget* parent)
+    : QWidget(parent), dialog(window), titleBar(new QToolButton(this)), body(new QWidget(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    SetUpRollupTitle(titleBar, title);
     connect(titleBar, &QToolButton::toggled, this, [this](bool on) { SetExpanded(on); });
     layout->addWidget(titleBar);
     layout->addWidget(body);

@@ -12,6 +12,10 @@
 
 namespace studio::qt {
 
+/// Makes `titleBar` a rollup's title: `title` beside an arrow, pressed
+/// while the rollup is open.
+void SetUpRollupTitle(QToolButton* titleBar, const QString& title);
+
 class RollupPanel : public QWidget {
 public:
     RollupPanel(HWND dialog, const QString& title, const DialogUnits& units, ActionRunner& runner, QWidget* parent);

@@ -140,6 +140,11 @@ void StudioWindowTest::ClickCheckBox(int id) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
+void StudioWindowTest::WaitForImages() {
+    for (int i = 0; i < 600 && window->ReadingImages(); ++i) QTest::qWait(20);
+    ASSERT_FALSE(window->ReadingImages());
+}
+
 void StudioWindowTest::WaitForPreview() {
     // The cap only keeps a broken build from hanging; no test depends on it.
     for (int i = 0; i < 600 && !window->Preview().UpToDate(); ++i) QTest::qWait(50);

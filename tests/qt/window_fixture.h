@@ -42,6 +42,8 @@ protected:
     void ClickCheckBox(int id);
     /// Waits (without assuming how long it takes) until a preview newer than now is shown.
     void WaitForPreview();
+    /// Waits (as WaitForPreview) until no image is being read.
+    void WaitForImages();
 
     std::unique_ptr<studio::qt::MainWindow> window;
     QPoint spinnerMouse;

@@ -3,12 +3,14 @@
 // be read, and the settings of the standard textures in the slots.
 
 #include <filesystem>
+#include <future>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +19,7 @@
 #include "studio/qt/map_slots.h"
 #include "studio/render/image_file.h"
 #include "studio/textures/bitmap_texture.h"
+#include "studio/textures/image_cache.h"
 #include "studio/textures/simple_textures.h"
 #include "tests/support/temp_dir.h"
 #include "window_fixture.h"
@@ -26,7 +29,7 @@ namespace {
 using studio::qt::TextureChoice;
 using studio::qt::TextureKind;
 
-constexpr int kSourceButton = 1003, kSatGainMap = 1023, kValGainMap = 1024;
+constexpr int kSourceButton = 1003, kSatGainMap = 1023, kValGainMap = 1024, kInvert = 1031;
 
 class StudioWindowMapsTest : public StudioWindowTest {
 protected:
@@ -43,6 +46,7 @@ protected:
     void Assign(int buttonId, TextureKind kind, const std::string& file = {}) {
         choice = TextureChoice{kind, file};
         ClickButton(buttonId);
+        WaitForImages();
     }
     Texmap* Slot(int slot) const { return window->Session().Root()->GetSubTexmap(slot); }
     studio::qt::PushButtonWidget* MapButton(int id) const {
@@ -160,12 +164,14 @@ TEST_F(StudioWindowMapsTest, BitmapFileIsChangedRefusedAndUndone) {
     EXPECT_EQ(file->text().toStdString(), Path("a.png"));
 
     TypeInto(file, QString::fromStdString(Path("b.png")));
+    WaitForImages();
     EXPECT_EQ(bitmap->FileName(), Path("b.png"));
     EXPECT_EQ(UndoNames().front(), "Bitmap File");
     EXPECT_TRUE(Has(Tip(kSourceButton), Path("b.png"))) << Tip(kSourceButton);
 
     settings.SetFileChooser([&](const QString&) { return QString::fromStdString(Path("missing.png")); });
     QTest::mouseClick(settings.FileButton(MAP_SOURCE), Qt::LeftButton);
+    WaitForImages();
     EXPECT_EQ(bitmap->FileName(), Path("b.png"));
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_TRUE(warned[0].contains("missing.png")) << warned[0].toStdString();
@@ -174,6 +180,29 @@ TEST_F(StudioWindowMapsTest, BitmapFileIsChangedRefusedAndUndone) {
     window->UndoAction()->trigger();
     EXPECT_EQ(bitmap->FileName(), Path("a.png"));
     EXPECT_EQ(file->text().toStdString(), Path("a.png"));
+}
+
+// An image is read off the window's thread: while a slow read is held
+// back, the busy indicator shows and a click on the rollup is handled at
+// once; the bitmap takes its slot when the read ends.
+TEST_F(StudioWindowMapsTest, ImagesAreReadWithoutBlockingTheWindow) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SetImageReadHook([released](const std::string&) { released.wait(); });
+    choice = TextureChoice{TextureKind::Bitmap, Path("b.png")};
+    ClickButton(kSourceButton);
+    EXPECT_TRUE(window->ReadingImages());
+    EXPECT_TRUE(window->BusyIndicator()->isVisible());
+    EXPECT_EQ(Slot(MAP_SOURCE), nullptr);
+    ClickCheckBox(kInvert);
+    EXPECT_EQ(IntParam(PB_INVERT), 1);
+    release.set_value();
+    WaitForImages();
+    SetImageReadHook(nullptr);
+    ASSERT_NE(Slot(MAP_SOURCE), nullptr);
+    EXPECT_EQ(dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE))->FileName(), Path("b.png"));
+    EXPECT_FALSE(window->BusyIndicator()->isVisible());
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Map Change", "Invert"}));
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST_F(StudioWindowSessionTest, BitmapChoiceRefusesAnUnreadableFile) {
     Texmap* before = Slot(MAP_SOURCE);
     choice = TextureChoice{TextureKind::Bitmap, "/nonexistent/photo.png"};
     ClickButton(kSourceButton);
+    WaitForImages();
     EXPECT_EQ(Slot(MAP_SOURCE), before);
     EXPECT_EQ(UndoNames(), std::vector<std::string>{"Map Change"});
     ASSERT_EQ(warned.size(), 1u);
