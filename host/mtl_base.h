@@ -64,6 +64,11 @@ public:
     virtual void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
         for (int i = 0; i < count; ++i) colours[i] = EvaluateColor(*samples[i]);
     }
+    /// Optional batch form of EvaluateMono: values[i] = EvaluateMono(*samples[i])
+    /// for every i below count, exactly as EvaluateMono gives it.
+    virtual void EvaluateMonos(ShadingContext* const* samples, int count, float* values) {
+        for (int i = 0; i < count; ++i) values[i] = EvaluateMono(*samples[i]);
+    }
 
 protected:
     /// Display state the host keeps per texture; cleared at construction.

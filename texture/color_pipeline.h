@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "host/types.h"
 
@@ -58,10 +59,14 @@ inline int SelectChannel(int source, DWORD rgb) {
 }
 
 /// Contrast around 127, brightness, then gain over 256 and offset; unclamped.
-/// `brightness255` is the brightness already multiplied by 255.
+/// `brightness255` is the brightness already multiplied by 255. A result that
+/// is not a number is always the one quiet NaN: which NaN an operation passes
+/// on depends on how the compiler ordered its operands, and every way of
+/// evaluating a sample must give the same bits.
 inline float OutputChannel(int in, float contrast, double brightness255, float gain, float offset) {
     const double level = double(in - 127) * double(contrast) + brightness255 + 127.0;
-    return float(level * double(gain) * 0.00390625 + double(offset));
+    const float out = float(level * double(gain) * 0.00390625 + double(offset));
+    return out == out ? out : std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace tintora

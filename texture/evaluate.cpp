@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "texture/tintora_map.h"
 
 using namespace tintora;
@@ -44,53 +42,6 @@ ColorRGBA TintoraMap::CorrectFixed(const ColorRGBA& src) const {
     ColorRGBA out = src;
     CorrectWord(fixedCorrection, PackColor(src.r, src.g, src.b), out);
     return out;
-}
-
-// The corrected colour depends on the packed word alone, so a run of equal
-// words (flat areas of an image) is converted once; a run of equal channels
-// is not even packed again, as equal channels pack alike.
-void TintoraMap::CorrectFixedColours(ColorRGBA* colours, int count) const {
-    // NaN equals nothing, so the first colour is always converted.
-    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    ColorRGBA lastIn{kNone, kNone, kNone, kNone};
-    DWORD lastWord = ~DWORD(0);  // no colour packs to this
-    ColorRGBA last;
-    for (int i = 0; i < count; ++i) {
-        ColorRGBA& c = colours[i];
-        if (c.r != lastIn.r || c.g != lastIn.g || c.b != lastIn.b) {
-            lastIn = c;
-            const DWORD word = PackColor(c.r, c.g, c.b);
-            if (word != lastWord) {
-                lastWord = word;
-                CorrectWord(fixedCorrection, word, last);
-            }
-        }
-        c = {last.r, last.g, last.b, c.a};
-    }
-}
-
-// The source's colours come in one batch; when no slot scales a value the
-// corrections share the update's tables. Otherwise each sample goes through
-// EvaluateColor.
-void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    if (!fixedCorrectionValid || !ScalingSlotsEmpty()) {
-        for (int i = 0; i < count; ++i) colours[i] = EvaluateColor(*samples[i]);
-        return;
-    }
-    if (shadeTag) {
-        for (int i = 0; i < count; ++i) samples[i]->SetShadeTag(shadeTag);
-    }
-    if (constantColorValid && AllSlotsEmpty()) {
-        for (int i = 0; i < count; ++i) colours[i] = constantColor;
-        return;
-    }
-    if (Texmap* source = subTexmaps[MAP_SOURCE]) {
-        source->EvaluateColors(samples, count, colours);
-    } else {
-        for (int i = 0; i < count; ++i)
-            colours[i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
-    }
-    CorrectFixedColours(colours, count);
 }
 
 void TintoraMap::UpdateConstantColor() {

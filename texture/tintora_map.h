@@ -57,8 +57,9 @@ public:
     void DiscardDisplay() override;
 
     ~TintoraMap() override;
-    /// Many samples at once, each exactly as EvaluateColor gives it; shares
-    /// the work between samples when no slot scales a value.
+    /// Many samples at once, each exactly as EvaluateColor gives it: each
+    /// sub-texture is evaluated for a run of samples at a time, in the order
+    /// EvaluateColor takes them, and the colours are converted in batches.
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
 
     /// Restores the defaults and empties slots 1..11, keeping the source.
@@ -80,8 +81,9 @@ private:
     bool ScalingSlotsEmpty() const { return scalingSlotsEmpty; }
     /// The correction with the cached values, through the update's tables.
     ColorRGBA CorrectFixed(const ColorRGBA& src) const;
-    /// CorrectFixed of every colour, in place.
-    void CorrectFixedColours(ColorRGBA* colours, int count) const;
+    /// The correction of each of `count` source colours in place, with the
+    /// values that the slots give at the samples; at most 256 of them.
+    void CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours, int count) const;
     void UpdateConstantColor();
     /// A parameter's value at t, narrowing the cache interval; its default
     /// when the block cannot give it.

@@ -22,11 +22,16 @@ namespace {
 
 using namespace tintora;
 
-/// A source whose colour at a sample is colours[u], u being the sample's index.
+/// A source whose colour at a sample is colours[u], u being the sample's
+/// index; it hands `tag` to the context, when set.
 class IndexedSource : public StdTexmap {
 public:
     std::vector<ColorRGBA> colours;
-    ColorRGBA EvaluateColor(ShadingContext& sc) override { return colours[std::size_t(sc.UV().x)]; }
+    int tag = 0;
+    ColorRGBA EvaluateColor(ShadingContext& sc) override {
+        if (tag) sc.SetShadeTag(tag);
+        return colours[std::size_t(sc.UV().x)];
+    }
     RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     ReferenceTarget* Clone(RemapDir&) override {
         auto* copy = new IndexedSource;
@@ -35,15 +40,49 @@ public:
     }
 };
 
+/// A sample by its index, recording every tag handed to it in order.
 class IndexContext : public ShadingContext {
 public:
     explicit IndexContext(int i = 0) : index(i) {}
     TimeValue CurTime() const override { return 0; }
     Point2 UV() const override { return {float(index), 0.0f}; }
     Vector3 P() const override { return {}; }
-    void SetShadeTag(int tag) override { lastTag = tag; }
+    void SetShadeTag(int tag) override { tags.push_back(tag); }
     int index;
-    int lastTag = 0;
+    std::vector<int> tags;
+};
+
+/// A scaling texture whose mono value at a sample is values[u], u being the
+/// sample's index; it hands its tag to the context whenever it is evaluated,
+/// so the tags a context receives show the order of evaluation.
+class IndexedScale : public StdTexmap {
+public:
+    IndexedScale(std::vector<float> scales, int ownTag) : values(std::move(scales)), tag(ownTag) {}
+    ColorRGBA EvaluateColor(ShadingContext& sc) override {
+        const float x = EvaluateMono(sc);
+        return {x, x, x, 1.0f};
+    }
+    float EvaluateMono(ShadingContext& sc) override {
+        sc.SetShadeTag(tag);
+        return values[std::size_t(sc.UV().x)];
+    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+    ReferenceTarget* Clone(RemapDir&) override { return new IndexedScale(values, tag); }
+
+    const std::vector<float> values;
+    const int tag;
+};
+
+/// The same with a batch form of its own.
+class BatchIndexedScale : public IndexedScale {
+public:
+    using IndexedScale::IndexedScale;
+    void EvaluateMonos(ShadingContext* const* samples, int count, float* out) override {
+        for (int i = 0; i < count; ++i) {
+            samples[i]->SetShadeTag(tag);
+            out[i] = values[std::size_t(samples[i]->UV().x)];
+        }
+    }
 };
 
 // The correction with the values formed from the cache and the slot scales,
@@ -144,11 +183,49 @@ struct Samples {
 };
 
 constexpr int kParameterSets = 300;
-constexpr int kColoursPerSet = 200;
+// More than one chunk of a batch, and not a whole number of them.
+constexpr int kColoursPerSet = 300;
 
 // Each parameter set once with the source only, once with scaling slots
 // filled, once with no source at all.
 enum class Slots { SourceOnly, Scaled, Empty };
+
+/// The tags of the scaling slots and the source.
+constexpr int kSourceTag = 100;
+int SlotTag(int slot) { return kSourceTag + slot; }
+
+/// The scaling slots in the order a sample evaluates them.
+constexpr int kEvaluationOrder[] = {MAP_HUE_GAIN,   MAP_SAT_GAIN, MAP_SAT_OFFSET, MAP_VAL_GAIN,
+                                    MAP_VAL_OFFSET, MAP_R_OFFSET, MAP_G_OFFSET,   MAP_B_OFFSET,
+                                    MAP_R_GAIN,     MAP_G_GAIN,   MAP_B_GAIN};
+
+/// The tags a sample receives: the texture's own first, then each
+/// sub-texture's as it is evaluated; the saturation slots not under mono.
+std::vector<int> ExpectedTags(TintoraMap& map) {
+    std::vector<int> tags;
+    if (map.ShadeTag()) tags.push_back(map.ShadeTag());
+    if (map.GetSubTexmap(MAP_SOURCE)) tags.push_back(kSourceTag);
+    for (int slot : kEvaluationOrder) {
+        if (!map.GetSubTexmap(slot)) continue;
+        if (map.Cache().mono && (slot == MAP_SAT_GAIN || slot == MAP_SAT_OFFSET)) continue;
+        tags.push_back(SlotTag(slot));
+    }
+    return tags;
+}
+
+// Random scaling slots, about half of them filled, each with its own scale
+// at every sample (extremes included); scales[slot] holds them, or ones.
+void FillRandomSlots(TintoraMap& map, RandomValues& random, int count, std::vector<float> scales[]) {
+    for (int slot = MAP_SOURCE + 1; slot < TINTORA_NUM_SLOTS; ++slot) {
+        scales[slot].assign(std::size_t(count), 1.0f);
+        if (!random.Chance(0.5)) continue;
+        for (float& x : scales[slot]) x = random.Parameter(-2.0f, 2.0f);
+        if (random.Chance(0.5))
+            map.SetSubTexmap(slot, new IndexedScale(scales[slot], SlotTag(slot)));
+        else
+            map.SetSubTexmap(slot, new BatchIndexedScale(scales[slot], SlotTag(slot)));
+    }
+}
 
 void CheckAgainstReference(Slots slots, unsigned seed) {
     RandomValues random(seed);
@@ -158,35 +235,33 @@ void CheckAgainstReference(Slots slots, unsigned seed) {
         map->SetShadeTag(random.Chance(0.5) ? 7 : 0);
         auto* source = new IndexedSource;
         source->colours = RandomColours(random, kColoursPerSet);
+        source->tag = kSourceTag;
         if (slots != Slots::Empty) map->SetSubTexmap(MAP_SOURCE, source);
-        float scale[TINTORA_NUM_SLOTS];
-        for (float& s : scale) s = 1.0f;
-        if (slots == Slots::Scaled) {
-            for (int slot = MAP_SOURCE + 1; slot < TINTORA_NUM_SLOTS; ++slot) {
-                if (!random.Chance(0.5)) continue;
-                auto* sub = new FixedTexmap("scale");
-                sub->color = {1, 1, 1, 1};
-                sub->mono = scale[slot] = random.Parameter(-2.0f, 2.0f);
-                map->SetSubTexmap(slot, sub);
-            }
-        }
+        std::vector<float> scales[TINTORA_NUM_SLOTS];
+        for (std::vector<float>& s : scales) s.assign(kColoursPerSet, 1.0f);
+        if (slots == Slots::Scaled) FillRandomSlots(*map, random, kColoursPerSet, scales);
         Interval valid = WHOLE_INTERVAL;
         map->Update(0, valid);
         const TintoraCache cache = map->Cache();
+        const std::vector<int> tags = ExpectedTags(*map);
 
         Samples samples(kColoursPerSet);
         std::vector<ColorRGBA> batch(kColoursPerSet);
         map->EvaluateColors(samples.pointers.data(), kColoursPerSet, batch.data());
         for (int i = 0; i < kColoursPerSet; ++i) {
+            const std::size_t k = std::size_t(i);
             const ColorRGBA src = slots == Slots::Empty
                                       ? ColorRGBA{cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f}
-                                      : source->colours[std::size_t(i)];
+                                      : source->colours[k];
+            float scale[TINTORA_NUM_SLOTS];
+            for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot) scale[slot] = scales[slot][k];
             IndexContext sc(i);
             const ColorRGBA single = map->EvaluateColor(sc);
             const std::string where = "set " + std::to_string(set) + ", sample " + std::to_string(i);
             ASSERT_TRUE(SameColour(single, Reference(cache, src, scale))) << where;
-            ASSERT_TRUE(SameColour(batch[std::size_t(i)], single)) << where << " (batch)";
-            ASSERT_EQ(samples.contexts[std::size_t(i)].lastTag, map->ShadeTag()) << where;
+            ASSERT_TRUE(SameColour(batch[k], single)) << where << " (batch)";
+            ASSERT_EQ(sc.tags, tags) << where;
+            ASSERT_EQ(samples.contexts[k].tags, tags) << where << " (batch)";
         }
         if (slots == Slots::Empty) delete source;
     }

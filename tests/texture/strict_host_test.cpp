@@ -34,6 +34,11 @@ DWORD HSVtoRGB(int h, int s, int v) {
     return StudioConversion()(std::clamp(h, 0, 255), s, v);
 }
 
+// The batch form, equally strict: each triple through the conversion above.
+void HSVtoRGBBatch(const int* h, const int* s, const int* v, int count, DWORD* rgb) {
+    for (int i = 0; i < count; ++i) rgb[i] = HSVtoRGB(h[i], s[i], v[i]);
+}
+
 namespace {
 
 class IndexContext : public ShadingContext {

@@ -1,0 +1,114 @@
+// Evaluation of many samples at once. Each sub-texture gives its values for
+// a chunk of samples in one call, in the order EvaluateColor takes them, so
+// every sample's context sees the same calls in the same order as when it is
+// evaluated alone. The colours then go through the host's batch conversions;
+// each step between them uses the update's tables unless a slot scales it.
+
+#include "host/color_convert.h"
+#include "texture/tintora_map.h"
+
+using namespace tintora;
+
+namespace {
+
+// Samples are corrected in chunks so that the working arrays live on the stack.
+constexpr int kBatchChunk = 256;
+
+/// The scaling slots in the order EvaluateColor evaluates them.
+constexpr int kScalingOrder[] = {MAP_HUE_GAIN, MAP_SAT_GAIN, MAP_SAT_OFFSET, MAP_VAL_GAIN, MAP_VAL_OFFSET, MAP_R_OFFSET,
+                                 MAP_G_OFFSET, MAP_B_OFFSET, MAP_R_GAIN,     MAP_G_GAIN,   MAP_B_GAIN};
+
+/// Each slot's scale at each sample of a chunk; `of[slot]` is null where the
+/// slot is empty (or not evaluated), which scales by 1.
+struct ChunkScales {
+    float values[TINTORA_NUM_SLOTS][kBatchChunk];
+    const float* of[TINTORA_NUM_SLOTS] = {};
+
+    float At(int slot, int i) const { return of[slot] ? of[slot][i] : 1.0f; }
+};
+
+}  // namespace
+
+void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    if (!fixedCorrectionValid) {
+        for (int i = 0; i < count; ++i) colours[i] = EvaluateColor(*samples[i]);
+        return;
+    }
+    if (shadeTag) {
+        for (int i = 0; i < count; ++i) samples[i]->SetShadeTag(shadeTag);
+    }
+    if (constantColorValid && AllSlotsEmpty()) {
+        for (int i = 0; i < count; ++i) colours[i] = constantColor;
+        return;
+    }
+    for (int first = 0; first < count; first += kBatchChunk) {
+        const int n = count - first < kBatchChunk ? count - first : kBatchChunk;
+        if (Texmap* source = subTexmaps[MAP_SOURCE]) {
+            source->EvaluateColors(samples + first, n, colours + first);
+        } else {
+            for (int i = 0; i < n; ++i)
+                colours[first + i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
+        }
+        CorrectChunk(samples + first, colours + first, n);
+    }
+}
+
+void TintoraMap::CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours, int count) const {
+    ChunkScales scales;
+    if (!ScalingSlotsEmpty()) {
+        for (int slot : kScalingOrder) {
+            Texmap* sub = subTexmaps[slot];
+            if (!sub || (cache.mono && (slot == MAP_SAT_GAIN || slot == MAP_SAT_OFFSET))) continue;
+            sub->EvaluateMonos(samples, count, scales.values[slot]);
+            scales.of[slot] = scales.values[slot];
+        }
+    }
+    const FixedCorrection& fixed = fixedCorrection;
+    const TintoraSettings& c = cache;
+
+    DWORD words[kBatchChunk];
+    int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
+    for (int i = 0; i < count; ++i) words[i] = PackColor(colours[i].r, colours[i].g, colours[i].b);
+    RGBtoHSVBatch(words, count, h, s, v);
+
+    // Hue, saturation and value, each from the tables unless a slot scales it.
+    if (scales.of[MAP_HUE_GAIN]) {
+        for (int i = 0; i < count; ++i)
+            h[i] = RotateHue(h[i], double(c.hueOffset) + double(c.hueGain * scales.At(MAP_HUE_GAIN, i)));
+    } else {
+        for (int i = 0; i < count; ++i) h[i] = fixed.Hue(h[i]);
+    }
+    if (scales.of[MAP_SAT_GAIN] || scales.of[MAP_SAT_OFFSET]) {
+        for (int i = 0; i < count; ++i)
+            s[i] = GainOffset8(s[i], c.satGain * scales.At(MAP_SAT_GAIN, i),
+                               c.satOffset * scales.At(MAP_SAT_OFFSET, i));
+    } else {
+        for (int i = 0; i < count; ++i) s[i] = fixed.Sat(s[i]);
+    }
+    if (scales.of[MAP_VAL_GAIN] || scales.of[MAP_VAL_OFFSET]) {
+        for (int i = 0; i < count; ++i)
+            v[i] = GainOffset8(v[i], c.valGain * scales.At(MAP_VAL_GAIN, i),
+                               c.valOffset * scales.At(MAP_VAL_OFFSET, i));
+    } else {
+        for (int i = 0; i < count; ++i) v[i] = fixed.Val(v[i]);
+    }
+    HSVtoRGBBatch(h, s, v, count, words);
+
+    // Each output channel, from its table unless its gain or offset is scaled.
+    const int sources[3] = {c.rSource, c.gSource, c.bSource};
+    const float gains[3] = {c.rGain, c.gGain, c.bGain}, offsets[3] = {c.rOffset, c.gOffset, c.bOffset};
+    const double brightness255 = double(c.brightness) * 255.0;
+    float ColorRGBA::*const channels[3] = {&ColorRGBA::r, &ColorRGBA::g, &ColorRGBA::b};
+    for (int k = 0; k < 3; ++k) {
+        const int gainSlot = MAP_R_GAIN + k, offsetSlot = MAP_R_OFFSET + k;
+        float ColorRGBA::*channel = channels[k];
+        if (scales.of[gainSlot] || scales.of[offsetSlot]) {
+            for (int i = 0; i < count; ++i)
+                colours[i].*channel = OutputChannel(SelectChannel(sources[k], words[i]), c.contrast, brightness255,
+                                                    gains[k] * scales.At(gainSlot, i),
+                                                    offsets[k] * scales.At(offsetSlot, i));
+        } else {
+            for (int i = 0; i < count; ++i) colours[i].*channel = fixed.Out(k, words[i]);
+        }
+    }
+}
