@@ -26,17 +26,25 @@ ColorRGBA Lerp(const ColorRGBA& a, const ColorRGBA& b, float t) {
 
 }  // namespace
 
-ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v) {
-    if (image.Empty() || !std::isfinite(u) || !std::isfinite(v)) return {};
+BilinearRows RowsAt(const ImageBuffer& image, float v) {
+    const double y = SnapToCentre((1.0 - (double(v) - std::floor(double(v)))) * image.height - 0.5, image.height);
+    const double y0 = std::floor(y);
+    return {Wrap((long long)y0, image.height), Wrap((long long)y0 + 1, image.height), float(y - y0)};
+}
+
+ColorRGBA SampleInRows(const ImageBuffer& image, const BilinearRows& rows, float u) {
     // Only the fraction matters once the image repeats; taking it first keeps
     // huge coordinates from losing the pixel position.
     const double x = SnapToCentre((double(u) - std::floor(double(u))) * image.width - 0.5, image.width);
-    const double y = SnapToCentre((1.0 - (double(v) - std::floor(double(v)))) * image.height - 0.5, image.height);
-    const double x0 = std::floor(x), y0 = std::floor(y);
-    const float fx = float(x - x0), fy = float(y - y0);
+    const double x0 = std::floor(x);
+    const float fx = float(x - x0);
     const int left = Wrap((long long)x0, image.width), right = Wrap((long long)x0 + 1, image.width);
-    const int top = Wrap((long long)y0, image.height), bottom = Wrap((long long)y0 + 1, image.height);
-    const ColorRGBA upper = Lerp(image.At(left, top), image.At(right, top), fx);
-    const ColorRGBA lower = Lerp(image.At(left, bottom), image.At(right, bottom), fx);
-    return Lerp(upper, lower, fy);
+    const ColorRGBA upper = Lerp(image.At(left, rows.top), image.At(right, rows.top), fx);
+    const ColorRGBA lower = Lerp(image.At(left, rows.bottom), image.At(right, rows.bottom), fx);
+    return Lerp(upper, lower, rows.fy);
+}
+
+ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v) {
+    if (image.Empty() || !std::isfinite(u) || !std::isfinite(v)) return {};
+    return SampleInRows(image, RowsAt(image, v), u);
 }

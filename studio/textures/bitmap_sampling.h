@@ -8,3 +8,14 @@
 /// filter wraps around the edges. An empty image or a coordinate that is not
 /// finite gives transparent black.
 ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v);
+
+/// The two rows that texture coordinate v falls between and the weight of
+/// the lower one: the part of SampleBilinear that samples sharing a v share.
+struct BilinearRows {
+    int top = 0, bottom = 0;
+    float fy = 0.0f;
+};
+/// For a non-empty image and a finite v.
+BilinearRows RowsAt(const ImageBuffer& image, float v);
+/// SampleBilinear(image, u, v) for the rows of v, a non-empty image and a finite u.
+ColorRGBA SampleInRows(const ImageBuffer& image, const BilinearRows& rows, float u);

@@ -1,5 +1,8 @@
 #include "studio/textures/bitmap_texture.h"
 
+#include <cmath>
+#include <limits>
+
 #include "host/hold.h"
 #include "studio/core/undo_stack.h"
 #include "studio/scene/load_report.h"
@@ -69,6 +72,25 @@ ColorRGBA BitmapTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());
     const Point2 uv = sc.UV();
     return Sample(uv.x, uv.y);
+}
+
+void BitmapTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    BilinearRows rows;
+    float rowsV = std::numeric_limits<float>::quiet_NaN();  // equal to no v
+    for (int i = 0; i < count; ++i) {
+        samples[i]->SetShadeTag(ShadeTag());
+        const Point2 uv = samples[i]->UV();
+        const float u = uv.x * uTiling + uOffset, v = uv.y * vTiling + vOffset;
+        if (!image || image->Empty() || !std::isfinite(u) || !std::isfinite(v)) {
+            colours[i] = {};
+            continue;
+        }
+        if (v != rowsV) {
+            rows = RowsAt(*image, v);
+            rowsV = v;
+        }
+        colours[i] = SampleInRows(*image, rows, u);
+    }
 }
 
 Vector3 BitmapTex::EvaluatePerturbation(ShadingContext& sc) {

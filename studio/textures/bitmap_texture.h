@@ -32,6 +32,8 @@ public:
     const SharedImage& Image() const { return image; }
 
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
+    /// Samples of a row share their v: its rows of pixels are found once.
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
     /// The slope of the mono value along u and v, one pixel apart.
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
 

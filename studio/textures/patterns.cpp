@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "studio/textures/standard_texmap.h"
 
@@ -47,8 +48,11 @@ float Grad(int hash, float x, float y, float z) {
 
 namespace {
 
-// The lattice cell of a whole number, wrapped into 0..255.
+// The lattice cell of a whole number, wrapped into 0..255: the low 8 bits of
+// its two's complement, which a 64-bit integer holds exactly below 2^31
+// (larger floats are multiples of 256 and take the slower way).
 int Cell(float whole) {
+    if (std::abs(whole) < 2147483648.0f) return int(std::int64_t(whole) & 255);
     const double m = std::fmod(double(whole), 256.0);
     return int(m < 0.0 ? m + 256.0 : m) & 255;
 }

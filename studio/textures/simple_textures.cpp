@@ -34,9 +34,15 @@ std::span<const char* const> ConstantTex::ParamNames() const { return constantNa
 void ConstantTex::WriteDefaults(IParamBlock& block) { block.SetValue(COLOR, 0, grey); }
 void ConstantTex::ReadCache(TimeValue t, Interval& valid) { color = ColorAt(COLOR, t, valid); }
 
+ColorRGBA ConstantTex::ColourAt(Point2) const { return Opaque(color); }
+
 ColorRGBA ConstantTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());
-    return Opaque(color);
+    return ColourAt(sc.UV());
+}
+
+void ConstantTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
 }
 
 // Checker.
@@ -56,10 +62,15 @@ void CheckerTex::ReadCache(TimeValue t, Interval& valid) {
     tiles = FloatAt(TILES, t, valid);
 }
 
+ColorRGBA CheckerTex::ColourAt(Point2 uv) const { return Opaque(CheckerCell(uv.x, uv.y, tiles) ? color2 : color1); }
+
 ColorRGBA CheckerTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());
-    const Point2 uv = sc.UV();
-    return Opaque(CheckerCell(uv.x, uv.y, tiles) ? color2 : color1);
+    return ColourAt(sc.UV());
+}
+
+void CheckerTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
 }
 
 // Noise.
@@ -86,10 +97,15 @@ float NoiseTex::Blend(float u, float v) const {
     return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
 }
 
+ColorRGBA NoiseTex::ColourAt(Point2 uv) const { return Opaque(Mix(color1, color2, Blend(uv.x, uv.y))); }
+
 ColorRGBA NoiseTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());
-    const Point2 uv = sc.UV();
-    return Opaque(Mix(color1, color2, Blend(uv.x, uv.y)));
+    return ColourAt(sc.UV());
+}
+
+void NoiseTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
 }
 
 Vector3 NoiseTex::EvaluatePerturbation(ShadingContext& sc) {
@@ -124,8 +140,15 @@ void GradientTex::ReadCache(TimeValue t, Interval& valid) {
     axis = IntAt(AXIS, t, valid) == 1 ? 1 : 0;
 }
 
+ColorRGBA GradientTex::ColourAt(Point2 uv) const {
+    return Opaque(GradientColor(color1, color2, color3, threeColors, GradientPosition(uv.x, uv.y, axis)));
+}
+
 ColorRGBA GradientTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());
-    const Point2 uv = sc.UV();
-    return Opaque(GradientColor(color1, color2, color3, threeColors, GradientPosition(uv.x, uv.y, axis)));
+    return ColourAt(sc.UV());
+}
+
+void GradientTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
 }

@@ -14,6 +14,7 @@ public:
     const char* ClassNameText() const override { return "Constant"; }
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
 
 protected:
     std::span<const ParamBlockDescID> ParamDescs() const override;
@@ -22,6 +23,7 @@ protected:
     StandardTexmap* NewInstance() const override { return new ConstantTex; }
 
 private:
+    ColorRGBA ColourAt(Point2 uv) const;
     Color color;
 };
 
@@ -34,6 +36,7 @@ public:
     const char* ClassNameText() const override { return "Checker"; }
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
 
 protected:
     std::span<const ParamBlockDescID> ParamDescs() const override;
@@ -42,6 +45,7 @@ protected:
     StandardTexmap* NewInstance() const override { return new CheckerTex; }
 
 private:
+    ColorRGBA ColourAt(Point2 uv) const;
     Color color1, color2;
     float tiles = 0.0f;
 };
@@ -57,6 +61,7 @@ public:
     const char* ClassNameText() const override { return "Noise"; }
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
     /// The slope of the mono value along u and v.
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
 
@@ -67,6 +72,7 @@ protected:
     StandardTexmap* NewInstance() const override { return new NoiseTex; }
 
 private:
+    ColorRGBA ColourAt(Point2 uv) const;
     float Blend(float u, float v) const;
     Color color1, color2;
     float scale = 0.0f, phase = 0.0f;
@@ -81,6 +87,7 @@ public:
     const char* ClassNameText() const override { return "Gradient"; }
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
 
 protected:
     std::span<const ParamBlockDescID> ParamDescs() const override;
@@ -89,6 +96,7 @@ protected:
     StandardTexmap* NewInstance() const override { return new GradientTex; }
 
 private:
+    ColorRGBA ColourAt(Point2 uv) const;
     Color color1, color2, color3;
     bool threeColors = false;
     int axis = 0;

@@ -78,6 +78,16 @@ float StandardTexmap::EvaluateMono(ShadingContext& sc) {
     return (c.r + c.g + c.b) / 3.0f;
 }
 
+void StandardTexmap::EvaluateMonos(ShadingContext* const* samples, int count, float* values) {
+    constexpr int kChunk = 256;
+    ColorRGBA colours[kChunk];
+    for (int first = 0; first < count; first += kChunk) {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        EvaluateColors(samples + first, n, colours);
+        for (int i = 0; i < n; ++i) values[first + i] = (colours[i].r + colours[i].g + colours[i].b) / 3.0f;
+    }
+}
+
 float StandardTexmap::FloatAt(int i, TimeValue t, Interval& valid) const {
     float v = 0.0f;
     if (paramBlock) paramBlock->GetValue(i, t, v, valid);

@@ -47,6 +47,8 @@ public:
     ReferenceTarget* Clone(RemapDir& remap) override;
 
     float EvaluateMono(ShadingContext& sc) override;
+    /// Each sample's EvaluateMono, from the colours of EvaluateColors.
+    void EvaluateMonos(ShadingContext* const* samples, int count, float* values) override;
 
     IParamBlock* ParamBlock() const { return paramBlock; }
     virtual const char* ClassNameText() const = 0;
@@ -67,6 +69,16 @@ protected:
     /// Saves and loads chunks of the class's own besides the base data.
     virtual IOResult SaveSettings(ISave*) { return IO_OK; }
     virtual IOResult LoadSettingsChunk(ILoad*) { return IO_OK; }
+
+    /// The batch form of an EvaluateColor that hands the texture's tag to
+    /// the sample and then takes its colour from `colourAt(uv)`.
+    template <class ColourAt>
+    void EvaluateEachUV(ShadingContext* const* samples, int count, ColorRGBA* colours, ColourAt colourAt) const {
+        for (int i = 0; i < count; ++i) {
+            samples[i]->SetShadeTag(shadeTag);
+            colours[i] = colourAt(samples[i]->UV());
+        }
+    }
 
     // Typed reads of parameter i at t; each narrows `valid`. Without a
     // parameter block they answer zero.
