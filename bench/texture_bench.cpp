@@ -34,25 +34,44 @@ MapPtr NewLook() {
     return map;
 }
 
-// Evaluates along a row of samples so that sub-textures see varying UVs.
+// Evaluates along a row of samples so that sub-textures see varying UVs:
+// one sample per iteration, or with the argument batch=1 a row of 1024
+// samples per iteration through EvaluateColors (16 rows in turn).
 void EvaluateSamples(benchmark::State& state, TintoraMap& map) {
     Interval valid = WHOLE_INTERVAL;
     map.Update(0, valid);
-    StudioShadingContext sc;
     std::int64_t n = 0;
+    if (state.range(0) == 0) {
+        StudioShadingContext sc;
+        for (auto _ : state) {
+            sc.SetUV({float(n & 1023) / 1024.0f, float((n >> 10) & 1023) / 1024.0f});
+            benchmark::DoNotOptimize(map.EvaluateColor(sc));
+            ++n;
+        }
+        state.SetItemsProcessed(n);
+        return;
+    }
+    constexpr int kWidth = 1024, kRows = 16;
+    std::vector<StudioShadingContext> contexts(kWidth * kRows);
+    std::vector<ShadingContext*> samples;
+    for (int i = 0; i < kWidth * kRows; ++i) {
+        contexts[std::size_t(i)].SetUV({float(i % kWidth) / kWidth, float(i / kWidth) / kRows});
+        samples.push_back(&contexts[std::size_t(i)]);
+    }
+    std::vector<ColorRGBA> row(kWidth);
     for (auto _ : state) {
-        sc.SetUV({float(n & 1023) / 1024.0f, float((n >> 10) & 1023) / 1024.0f});
-        benchmark::DoNotOptimize(map.EvaluateColor(sc));
+        map.EvaluateColors(&samples[std::size_t(n % kRows) * kWidth], kWidth, row.data());
+        benchmark::DoNotOptimize(row.data());
         ++n;
     }
-    state.SetItemsProcessed(n);
+    state.SetItemsProcessed(n * kWidth);
 }
 
 void BM_EvaluateConstantSource(benchmark::State& state) {
     MapPtr map = NewLook();
     EvaluateSamples(state, *map);
 }
-BENCHMARK(BM_EvaluateConstantSource);
+BENCHMARK(BM_EvaluateConstantSource)->ArgName("batch")->Arg(0)->Arg(1);
 
 // The whole per-sample pipeline: a constant sub-texture as the source keeps
 // the update from working the result out once.
@@ -61,7 +80,7 @@ void BM_EvaluatePipeline(benchmark::State& state) {
     map->SetSubTexmap(MAP_SOURCE, new ConstantTex());
     EvaluateSamples(state, *map);
 }
-BENCHMARK(BM_EvaluatePipeline);
+BENCHMARK(BM_EvaluatePipeline)->ArgName("batch")->Arg(0)->Arg(1);
 
 void BM_EvaluateBitmapSource(benchmark::State& state) {
     const std::string path = (std::filesystem::temp_directory_path() / "tintora_bench_source.png").string();
@@ -79,7 +98,7 @@ void BM_EvaluateBitmapSource(benchmark::State& state) {
     EvaluateSamples(state, *map);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_EvaluateBitmapSource);
+BENCHMARK(BM_EvaluateBitmapSource)->ArgName("batch")->Arg(0)->Arg(1);
 
 void BM_EvaluateAllMaps(benchmark::State& state) {
     MapPtr map = NewLook();
@@ -89,7 +108,7 @@ void BM_EvaluateAllMaps(benchmark::State& state) {
                           slot % 2 ? static_cast<Texmap*>(new NoiseTex()) : static_cast<Texmap*>(new ConstantTex()));
     EvaluateSamples(state, *map);
 }
-BENCHMARK(BM_EvaluateAllMaps);
+BENCHMARK(BM_EvaluateAllMaps)->ArgName("batch")->Arg(0)->Arg(1);
 
 // A source with a different 8-bit colour at every sample, as an image gives.
 class VaryingSource final : public Texmap {
