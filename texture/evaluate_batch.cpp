@@ -27,6 +27,53 @@ struct ChunkScales {
     float At(int slot, int i) const { return of[slot] ? of[slot][i] : 1.0f; }
 };
 
+// Hue, saturation and value, each from the tables unless a slot scales it.
+void AdjustHsv(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales, int count, int* h,
+               int* s, int* v) {
+    if (scales.of[MAP_HUE_GAIN]) {
+        for (int i = 0; i < count; ++i)
+            h[i] = RotateHue(h[i], double(c.hueOffset) + double(c.hueGain * scales.At(MAP_HUE_GAIN, i)));
+    } else {
+        for (int i = 0; i < count; ++i) h[i] = fixed.Hue(h[i]);
+    }
+    if (scales.of[MAP_SAT_GAIN] || scales.of[MAP_SAT_OFFSET]) {
+        for (int i = 0; i < count; ++i)
+            s[i] = GainOffset8(s[i], c.satGain * scales.At(MAP_SAT_GAIN, i),
+                               c.satOffset * scales.At(MAP_SAT_OFFSET, i));
+    } else {
+        for (int i = 0; i < count; ++i) s[i] = fixed.Sat(s[i]);
+    }
+    if (scales.of[MAP_VAL_GAIN] || scales.of[MAP_VAL_OFFSET]) {
+        for (int i = 0; i < count; ++i)
+            v[i] = GainOffset8(v[i], c.valGain * scales.At(MAP_VAL_GAIN, i),
+                               c.valOffset * scales.At(MAP_VAL_OFFSET, i));
+    } else {
+        for (int i = 0; i < count; ++i) v[i] = fixed.Val(v[i]);
+    }
+}
+
+// Each output channel of the corrected words, from its table unless its
+// gain or offset is scaled; alpha stays.
+void Output(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales, const DWORD* words,
+            int count, ColorRGBA* colours) {
+    const int sources[3] = {c.rSource, c.gSource, c.bSource};
+    const float gains[3] = {c.rGain, c.gGain, c.bGain}, offsets[3] = {c.rOffset, c.gOffset, c.bOffset};
+    const double brightness255 = double(c.brightness) * 255.0;
+    float ColorRGBA::*const channels[3] = {&ColorRGBA::r, &ColorRGBA::g, &ColorRGBA::b};
+    for (int k = 0; k < 3; ++k) {
+        const int gainSlot = MAP_R_GAIN + k, offsetSlot = MAP_R_OFFSET + k;
+        float ColorRGBA::*channel = channels[k];
+        if (scales.of[gainSlot] || scales.of[offsetSlot]) {
+            for (int i = 0; i < count; ++i)
+                colours[i].*channel = OutputChannel(SelectChannel(sources[k], words[i]), c.contrast, brightness255,
+                                                    gains[k] * scales.At(gainSlot, i),
+                                                    offsets[k] * scales.At(offsetSlot, i));
+        } else {
+            for (int i = 0; i < count; ++i) colours[i].*channel = fixed.Out(k, words[i]);
+        }
+    }
+}
+
 }  // namespace
 
 void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
@@ -63,52 +110,11 @@ void TintoraMap::CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours
             scales.of[slot] = scales.values[slot];
         }
     }
-    const FixedCorrection& fixed = fixedCorrection;
-    const TintoraSettings& c = cache;
-
     DWORD words[kBatchChunk];
     int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
     for (int i = 0; i < count; ++i) words[i] = PackColor(colours[i].r, colours[i].g, colours[i].b);
     RGBtoHSVBatch(words, count, h, s, v);
-
-    // Hue, saturation and value, each from the tables unless a slot scales it.
-    if (scales.of[MAP_HUE_GAIN]) {
-        for (int i = 0; i < count; ++i)
-            h[i] = RotateHue(h[i], double(c.hueOffset) + double(c.hueGain * scales.At(MAP_HUE_GAIN, i)));
-    } else {
-        for (int i = 0; i < count; ++i) h[i] = fixed.Hue(h[i]);
-    }
-    if (scales.of[MAP_SAT_GAIN] || scales.of[MAP_SAT_OFFSET]) {
-        for (int i = 0; i < count; ++i)
-            s[i] = GainOffset8(s[i], c.satGain * scales.At(MAP_SAT_GAIN, i),
-                               c.satOffset * scales.At(MAP_SAT_OFFSET, i));
-    } else {
-        for (int i = 0; i < count; ++i) s[i] = fixed.Sat(s[i]);
-    }
-    if (scales.of[MAP_VAL_GAIN] || scales.of[MAP_VAL_OFFSET]) {
-        for (int i = 0; i < count; ++i)
-            v[i] = GainOffset8(v[i], c.valGain * scales.At(MAP_VAL_GAIN, i),
-                               c.valOffset * scales.At(MAP_VAL_OFFSET, i));
-    } else {
-        for (int i = 0; i < count; ++i) v[i] = fixed.Val(v[i]);
-    }
+    AdjustHsv(cache, fixedCorrection, scales, count, h, s, v);
     HSVtoRGBBatch(h, s, v, count, words);
-
-    // Each output channel, from its table unless its gain or offset is scaled.
-    const int sources[3] = {c.rSource, c.gSource, c.bSource};
-    const float gains[3] = {c.rGain, c.gGain, c.bGain}, offsets[3] = {c.rOffset, c.gOffset, c.bOffset};
-    const double brightness255 = double(c.brightness) * 255.0;
-    float ColorRGBA::*const channels[3] = {&ColorRGBA::r, &ColorRGBA::g, &ColorRGBA::b};
-    for (int k = 0; k < 3; ++k) {
-        const int gainSlot = MAP_R_GAIN + k, offsetSlot = MAP_R_OFFSET + k;
-        float ColorRGBA::*channel = channels[k];
-        if (scales.of[gainSlot] || scales.of[offsetSlot]) {
-            for (int i = 0; i < count; ++i)
-                colours[i].*channel = OutputChannel(SelectChannel(sources[k], words[i]), c.contrast, brightness255,
-                                                    gains[k] * scales.At(gainSlot, i),
-                                                    offsets[k] * scales.At(offsetSlot, i));
-        } else {
-            for (int i = 0; i < count; ++i) colours[i].*channel = fixed.Out(k, words[i]);
-        }
-    }
+    Output(cache, fixedCorrection, scales, words, count, colours);
 }
