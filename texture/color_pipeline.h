@@ -16,9 +16,9 @@ namespace tintora {
 /// as 0.
 inline DWORD PackChannel(float x) {
     const double v = double(x) * 255.0 + 0.5;
-    if (!(v >= 0.0)) return 0;
-    if (v >= 255.0) return 255;
-    return DWORD(v);
+    // Selects rather than early returns, so that a loop of packs vectorises.
+    const double clamped = v >= 0.0 ? (v < 255.0 ? v : 255.0) : 0.0;
+    return DWORD(int(clamped));
 }
 
 /// A colour as a word: red | green << 8 | blue << 16.

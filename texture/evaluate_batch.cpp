@@ -59,11 +59,20 @@ void Output(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkS
     const int sources[3] = {c.rSource, c.gSource, c.bSource};
     const float gains[3] = {c.rGain, c.gGain, c.bGain}, offsets[3] = {c.rOffset, c.gOffset, c.bOffset};
     const double brightness255 = double(c.brightness) * 255.0;
+    const auto scaled = [&](int k) { return scales.of[MAP_R_GAIN + k] || scales.of[MAP_R_OFFSET + k]; };
+    if (!scaled(0) && !scaled(1) && !scaled(2)) {  // the usual case: one pass
+        for (int i = 0; i < count; ++i) {
+            colours[i].r = fixed.Out(0, words[i]);
+            colours[i].g = fixed.Out(1, words[i]);
+            colours[i].b = fixed.Out(2, words[i]);
+        }
+        return;
+    }
     float ColorRGBA::*const channels[3] = {&ColorRGBA::r, &ColorRGBA::g, &ColorRGBA::b};
     for (int k = 0; k < 3; ++k) {
         const int gainSlot = MAP_R_GAIN + k, offsetSlot = MAP_R_OFFSET + k;
         float ColorRGBA::*channel = channels[k];
-        if (scales.of[gainSlot] || scales.of[offsetSlot]) {
+        if (scaled(k)) {
             for (int i = 0; i < count; ++i)
                 colours[i].*channel = OutputChannel(SelectChannel(sources[k], words[i]), c.contrast, brightness255,
                                                     gains[k] * scales.At(gainSlot, i),
