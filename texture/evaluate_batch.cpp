@@ -27,6 +27,19 @@ struct ChunkScales {
     float At(int slot, int i) const { return of[slot] ? of[slot][i] : 1.0f; }
 };
 
+// Saturation or value after its gain and offset: from `table` unless a slot
+// scales one of them.
+template <class Table>
+void GainOffsetStep(const ChunkScales& scales, int gainSlot, float gain, int offsetSlot, float offset, Table table,
+                    int count, int* x) {
+    if (scales.of[gainSlot] || scales.of[offsetSlot]) {
+        for (int i = 0; i < count; ++i)
+            x[i] = GainOffset8(x[i], gain * scales.At(gainSlot, i), offset * scales.At(offsetSlot, i));
+    } else {
+        for (int i = 0; i < count; ++i) x[i] = table(x[i]);
+    }
+}
+
 // Hue, saturation and value, each from the tables unless a slot scales it.
 void AdjustHsv(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales, int count, int* h,
                int* s, int* v) {
@@ -36,20 +49,12 @@ void AdjustHsv(const TintoraSettings& c, const FixedCorrection& fixed, const Chu
     } else {
         for (int i = 0; i < count; ++i) h[i] = fixed.Hue(h[i]);
     }
-    if (scales.of[MAP_SAT_GAIN] || scales.of[MAP_SAT_OFFSET]) {
-        for (int i = 0; i < count; ++i)
-            s[i] = GainOffset8(s[i], c.satGain * scales.At(MAP_SAT_GAIN, i),
-                               c.satOffset * scales.At(MAP_SAT_OFFSET, i));
-    } else {
-        for (int i = 0; i < count; ++i) s[i] = fixed.Sat(s[i]);
-    }
-    if (scales.of[MAP_VAL_GAIN] || scales.of[MAP_VAL_OFFSET]) {
-        for (int i = 0; i < count; ++i)
-            v[i] = GainOffset8(v[i], c.valGain * scales.At(MAP_VAL_GAIN, i),
-                               c.valOffset * scales.At(MAP_VAL_OFFSET, i));
-    } else {
-        for (int i = 0; i < count; ++i) v[i] = fixed.Val(v[i]);
-    }
+    GainOffsetStep(
+        scales, MAP_SAT_GAIN, c.satGain, MAP_SAT_OFFSET, c.satOffset, [&fixed](int x) { return fixed.Sat(x); }, count,
+        s);
+    GainOffsetStep(
+        scales, MAP_VAL_GAIN, c.valGain, MAP_VAL_OFFSET, c.valOffset, [&fixed](int x) { return fixed.Val(x); }, count,
+        v);
 }
 
 // Each output channel of the corrected words, from its table unless its
