@@ -10,12 +10,13 @@
 #include "editor_fixture.h"
 #include "host/hold.h"
 #include "host/messages.h"
+#include "resources/tintora_ids.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/window_system.h"
 
 namespace {
 
-constexpr int kBrightnessSpin = 1030, kBrightnessEdit = 1029;
+constexpr int kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kBrightnessEdit = IDC_BRIGHTNESS_EDIT;
 
 /// One editor in a material editor of its own, with the rollup it drives.
 struct OpenEditor {

@@ -7,6 +7,7 @@
 #include "editor/controls.h"
 #include "editor_fixture.h"
 #include "host/messages.h"
+#include "resources/tintora_ids.h"
 #include "studio/core/assert_record.h"
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kBasicHueSpin = 1026, kContrastSpin = 1064, kHueGainSpin = 1018;
-constexpr int kBrightnessSpin = 1030, kRGainSpin = 1040;
+constexpr int kBasicHueSpin = IDC_BASIC_HUE_SPIN, kContrastSpin = IDC_CONTRAST_SPIN, kHueGainSpin = IDC_HUE_GAIN_SPIN;
+constexpr int kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kRGainSpin = IDC_R_GAIN_SPIN;
 
 DWORD SwatchColor(HWND swatch) {
     studio::SwatchState state{};

@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "host/hold.h"
 #include "host/messages.h"
+#include "resources/tintora_ids.h"
 #include "studio/core/undo_stack.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/standard_controls.h"
@@ -14,9 +15,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr int kBasicHueSpin = 1026, kHueOffsetSpin = 1057;
-constexpr int kBasicSatSpin = 1028, kSatGainSpin = 1020;
-constexpr int kBrightnessSpin = 1030, kValOffsetSpin = 1061, kValGainSpin = 1022;
+constexpr int kBasicHueSpin = IDC_BASIC_HUE_SPIN, kHueOffsetSpin = IDC_HUE_OFFSET_SPIN;
+constexpr int kBasicSatSpin = IDC_BASIC_SAT_SPIN, kSatGainSpin = IDC_SAT_GAIN_SPIN;
+constexpr int kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kValOffsetSpin = IDC_VAL_OFFSET_SPIN,
+              kValGainSpin = IDC_VAL_GAIN_SPIN;
 
 TEST_F(EditorTest, DragAndReleaseIsOneParameterStep) {
     ASSERT_TRUE(studio::PressSpinner(Control(kBrightnessSpin)));

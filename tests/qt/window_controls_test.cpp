@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "resources/tintora_ids.h"
 #include "studio/qt/combo_widget.h"
 #include "studio/qt/swatch_widget.h"
 #include "studio/ui/custom_controls.h"
@@ -18,10 +19,13 @@
 
 namespace {
 
-constexpr int kBasicHueSpin = 1026, kHueOffsetSpin = 1057, kHueOffsetEdit = 1056;
-constexpr int kBrightnessSpin = 1030, kBrightnessEdit = 1029, kContrastSpin = 1064;
-constexpr int kValOffsetSpin = 1061;
-constexpr int kInvert = 1031, kMono = 1032, kColorize = 1055, kReset = 1065, kSwatch = 1066;
+constexpr int kBasicHueSpin = IDC_BASIC_HUE_SPIN, kHueOffsetSpin = IDC_HUE_OFFSET_SPIN,
+              kHueOffsetEdit = IDC_HUE_OFFSET_EDIT;
+constexpr int kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kBrightnessEdit = IDC_BRIGHTNESS_EDIT,
+              kContrastSpin = IDC_CONTRAST_SPIN;
+constexpr int kValOffsetSpin = IDC_VAL_OFFSET_SPIN;
+constexpr int kInvert = IDC_INVERT, kMono = IDC_MONO, kColorize = IDC_COLORIZE, kReset = IDC_RESET,
+              kSwatch = IDC_SOURCE_SWATCH;
 
 TEST_F(StudioWindowTest, DrawsEveryControlOfBothRollups) {
     const auto& panels = window->Rollups().Panels();

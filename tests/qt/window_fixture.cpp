@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "resources/tintora_ids.h"
 #include "studio/core/module_loader.h"
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
@@ -39,7 +40,7 @@ void StudioWindowTest::SetUp() {
     window = std::make_unique<studio::qt::MainWindow>(std::move(session));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_NE(Widget(1026), nullptr);
+    ASSERT_NE(Widget(IDC_BASIC_HUE_SPIN), nullptr);
 }
 
 void StudioWindowTest::TearDown() {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "resources/tintora_ids.h"
 #include "studio/core/param_block.h"
 #include "studio/render/renderer.h"
 #include "tests/support/temp_dir.h"
@@ -18,8 +19,9 @@ namespace {
 
 using studio::qt::KeyMark;
 
-constexpr int kBasicHueSpin = 1026, kHueOffsetSpin = 1057, kBrightnessSpin = 1030, kContrastSpin = 1064;
-constexpr int kSwatch = 1066;
+constexpr int kBasicHueSpin = IDC_BASIC_HUE_SPIN, kHueOffsetSpin = IDC_HUE_OFFSET_SPIN,
+              kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kContrastSpin = IDC_CONTRAST_SPIN;
+constexpr int kSwatch = IDC_SOURCE_SWATCH;
 constexpr TimeValue kFrame = TICKS_PER_FRAME;
 
 class StudioWindowKeysTest : public StudioWindowTest {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "resources/tintora_ids.h"
 #include "studio/qt/button_widgets.h"
 #include "studio/qt/map_slots.h"
 #include "studio/render/image_file.h"
@@ -29,7 +30,8 @@ namespace {
 using studio::qt::TextureChoice;
 using studio::qt::TextureKind;
 
-constexpr int kSourceButton = 1003, kSatGainMap = 1023, kValGainMap = 1024, kInvert = 1031;
+constexpr int kSourceButton = IDC_SOURCE_MAP, kSatGainMap = IDC_SAT_GAIN_MAP, kValGainMap = IDC_VAL_GAIN_MAP,
+              kInvert = IDC_INVERT;
 
 class StudioWindowMapsTest : public StudioWindowTest {
 protected:

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "resources/tintora_ids.h"
 #include "studio/render/renderer.h"
 #include "studio/textures/simple_textures.h"
 #include "studio/textures/standard_class_ids.h"
@@ -30,7 +31,8 @@ namespace {
 using studio::qt::TextureChoice;
 using studio::qt::TextureKind;
 
-constexpr int kSourceButton = 1003, kSatGainMap = 1023, kBrightnessEdit = 1029, kBrightnessSpin = 1030;
+constexpr int kSourceButton = IDC_SOURCE_MAP, kSatGainMap = IDC_SAT_GAIN_MAP, kBrightnessEdit = IDC_BRIGHTNESS_EDIT,
+              kBrightnessSpin = IDC_BRIGHTNESS_SPIN;
 
 class StudioWindowSessionTest : public StudioWindowTest {
 protected:
@@ -114,9 +116,9 @@ TEST_F(StudioWindowSessionTest, UndoAndRedoWithTheKeyboard) {
 TEST_F(StudioWindowSessionTest, SavedScenesOpenWithTheSameValues) {
     const test_support::TempDir folder;
     const QString path = QString::fromStdString(folder / "look.tnts");
-    DragSpinner(1026, 40);  // hue 4.0
+    DragSpinner(IDC_BASIC_HUE_SPIN, 40);  // hue 4.0
     TypeIntoEdit(kBrightnessEdit, "12.5");
-    ClickCheckBox(1031);
+    ClickCheckBox(IDC_INVERT);
     Assign(1038, TextureKind::Checker);  // R gain
     EXPECT_TRUE(window->isWindowModified());
     window->Hooks().saveFile = [&] { return path; };
@@ -367,7 +369,7 @@ TEST_F(StudioWindowSessionTest, PreviewFollowsEdits) {
     WaitForPreview();
     EXPECT_GT(qRed(Centre(window->PreviewPictures().Swatch())), 200);
     EXPECT_LT(qGreen(Centre(window->PreviewPictures().Swatch())), 50);
-    TypeIntoEdit(1025, "120");
+    TypeIntoEdit(IDC_BASIC_HUE_EDIT, "120");
     WaitForPreview();
     const QRgb swatch = Centre(window->PreviewPictures().Swatch());
     EXPECT_GT(qGreen(swatch), 200);
