@@ -9,6 +9,10 @@
 
 #include "host/types.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace tintora {
 
 /// A channel as its byte: x × 255 + 0.5 truncated toward zero, saturated to
@@ -24,6 +28,29 @@ inline DWORD PackChannel(float x) {
 /// A colour as a word: red | green << 8 | blue << 16.
 inline DWORD PackColor(float r, float g, float b) {
     return PackChannel(r) | PackChannel(g) << 8 | PackChannel(b) << 16;
+}
+
+/// PackColor of each of `count` colours. With SSE2 a colour's four channels
+/// go through the same double-precision steps side by side: maximum with 0
+/// first (NaN becomes 0), then minimum with 255, then truncation.
+inline void PackColors(const ColorRGBA* colours, int count, DWORD* words) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128d scale = _mm_set1_pd(255.0), half = _mm_set1_pd(0.5), top = _mm_set1_pd(255.0);
+    const __m128d zero = _mm_setzero_pd();
+    const auto pack = [&](__m128d v) {
+        v = _mm_add_pd(_mm_mul_pd(v, scale), half);
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), top));
+    };
+    for (int i = 0; i < count; ++i) {
+        const __m128 c = _mm_loadu_ps(&colours[i].r);
+        const __m128i rg = pack(_mm_cvtps_pd(c)), ba = pack(_mm_cvtps_pd(_mm_movehl_ps(c, c)));
+        __m128i bytes = _mm_unpacklo_epi64(rg, ba);
+        bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
+        words[i] = DWORD(_mm_cvtsi128_si32(bytes)) & 0xffffffu;
+    }
+#else
+    for (int i = 0; i < count; ++i) words[i] = PackColor(colours[i].r, colours[i].g, colours[i].b);
+#endif
 }
 
 /// Turns the 8-bit hue by an angle in turns, 255 steps per turn, truncating

@@ -86,6 +86,10 @@ public:
     int Sat(int s) const { return InTable(s) ? sat[s] : CorrectionSteps(settings).Sat(s); }
     int Val(int v) const { return InTable(v) ? val[v] : CorrectionSteps(settings).Val(v); }
     float Out(int c, DWORD rgb) const { return out[c][(rgb >> shift[c]) & 0xff]; }
+    /// The tables themselves, indexed by values in 0..255.
+    const int* HueTable() const { return hue; }
+    const int* SatTable() const { return sat; }
+    const int* ValTable() const { return val; }
 
 private:
     static bool InTable(int x) { return unsigned(x) < 256u; }

@@ -5,6 +5,7 @@
 // each step between them uses the update's tables unless a slot scales it.
 
 #include "host/color_convert.h"
+#include "host/vector_clones.h"
 #include "texture/tintora_map.h"
 
 using namespace tintora;
@@ -27,16 +28,27 @@ struct ChunkScales {
     float At(int slot, int i) const { return of[slot] ? of[slot][i] : 1.0f; }
 };
 
+// x[i] = table[x[i]] when every x[i] is in 0..255 (which the host's
+// conversions always give); otherwise false, with x unchanged. The values
+// are checked by or-ing them: any outside 0..255 sets a higher bit.
+TINTORA_VECTOR_CLONES bool LookUpAll(const int* __restrict table, int count, int* __restrict x) {
+    unsigned bits = 0;
+    for (int i = 0; i < count; ++i) bits |= unsigned(x[i]);
+    if (bits > 255u) return false;
+    for (int i = 0; i < count; ++i) x[i] = table[x[i]];
+    return true;
+}
+
 // Saturation or value after its gain and offset: from `table` unless a slot
-// scales one of them.
-template <class Table>
-void GainOffsetStep(const ChunkScales& scales, int gainSlot, float gain, int offsetSlot, float offset, Table table,
-                    int count, int* x) {
+// scales one of them (`step` gives a value the table does not hold).
+template <class Step>
+void GainOffsetStep(const ChunkScales& scales, int gainSlot, float gain, int offsetSlot, float offset, const int* table,
+                    Step step, int count, int* x) {
     if (scales.of[gainSlot] || scales.of[offsetSlot]) {
         for (int i = 0; i < count; ++i)
             x[i] = GainOffset8(x[i], gain * scales.At(gainSlot, i), offset * scales.At(offsetSlot, i));
-    } else {
-        for (int i = 0; i < count; ++i) x[i] = table(x[i]);
+    } else if (!LookUpAll(table, count, x)) {
+        for (int i = 0; i < count; ++i) x[i] = step(x[i]);
     }
 }
 
@@ -46,15 +58,15 @@ void AdjustHsv(const TintoraSettings& c, const FixedCorrection& fixed, const Chu
     if (scales.of[MAP_HUE_GAIN]) {
         for (int i = 0; i < count; ++i)
             h[i] = RotateHue(h[i], double(c.hueOffset) + double(c.hueGain * scales.At(MAP_HUE_GAIN, i)));
-    } else {
+    } else if (!LookUpAll(fixed.HueTable(), count, h)) {
         for (int i = 0; i < count; ++i) h[i] = fixed.Hue(h[i]);
     }
     GainOffsetStep(
-        scales, MAP_SAT_GAIN, c.satGain, MAP_SAT_OFFSET, c.satOffset, [&fixed](int x) { return fixed.Sat(x); }, count,
-        s);
+        scales, MAP_SAT_GAIN, c.satGain, MAP_SAT_OFFSET, c.satOffset, fixed.SatTable(),
+        [&fixed](int x) { return fixed.Sat(x); }, count, s);
     GainOffsetStep(
-        scales, MAP_VAL_GAIN, c.valGain, MAP_VAL_OFFSET, c.valOffset, [&fixed](int x) { return fixed.Val(x); }, count,
-        v);
+        scales, MAP_VAL_GAIN, c.valGain, MAP_VAL_OFFSET, c.valOffset, fixed.ValTable(),
+        [&fixed](int x) { return fixed.Val(x); }, count, v);
 }
 
 // Each output channel of the corrected words, from its table unless its
@@ -126,7 +138,7 @@ void TintoraMap::CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours
     }
     DWORD words[kBatchChunk];
     int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
-    for (int i = 0; i < count; ++i) words[i] = PackColor(colours[i].r, colours[i].g, colours[i].b);
+    PackColors(colours, count, words);
     RGBtoHSVBatch(words, count, h, s, v);
     AdjustHsv(cache, fixedCorrection, scales, count, h, s, v);
     HSVtoRGBBatch(h, s, v, count, words);

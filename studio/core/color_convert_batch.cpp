@@ -15,20 +15,7 @@
 #include <cstdint>
 
 #include "host/color_convert.h"
-
-// One build per instruction set on x86-64 ELF targets, picked at load time;
-// elsewhere (Windows included) the portable code alone.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#define TINTORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TINTORA_VECTOR_CLONES
-#endif
-// The per-colour steps are inlined into each build of the loops.
-#if defined(__GNUC__)
-#define TINTORA_LANE inline __attribute__((always_inline))
-#else
-#define TINTORA_LANE inline
-#endif
+#include "host/vector_clones.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "host/color_convert.h"
 #include "test_textures.h"
@@ -145,6 +146,31 @@ TEST(ColorPipeline, PackingSaturatesOutOfRangeChannels) {
                  {-1e30f, 0}, {std::nanf(""), 0}, {std::numeric_limits<float>::infinity(), 255}};
     for (const auto& c : cases) EXPECT_EQ(tintora::PackChannel(c.x), c.byte) << c.x;
     EXPECT_EQ(tintora::PackColor(1.0f, 0.5f, 0.0f), 0x0080ffu);
+}
+
+// Packing many colours at once gives each colour's own word: on both sides
+// of every rounding step, at the ends of the range, and for values that are
+// not numbers, in every channel and whatever the alpha.
+TEST(ColorPipeline, PackingAnArrayMatchesPackingEachColour) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, 1e30f, -1e30f, inf, -inf, std::nanf(""), 3e9f, -3e9f};
+    for (int n = 0; n <= 256; ++n) {
+        const float step = (float(n) - 0.5f) / 255.0f;
+        values.insert(values.end(), {std::nextafter(step, -inf), step, std::nextafter(step, inf), float(n) / 255.0f});
+    }
+    std::vector<ColorRGBA> colours;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float a = values[(i * 7) % values.size()];
+        colours.push_back({values[i], 0.25f, 0.75f, a});
+        colours.push_back({0.5f, values[i], values[(i * 3) % values.size()], a});
+        colours.push_back({values[(i * 5) % values.size()], 1.0f, values[i], a});
+    }
+    std::vector<DWORD> words(colours.size());
+    tintora::PackColors(colours.data(), int(colours.size()), words.data());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const ColorRGBA& c = colours[i];
+        ASSERT_EQ(words[i], tintora::PackColor(c.r, c.g, c.b)) << c.r << ", " << c.g << ", " << c.b;
+    }
 }
 
 // Sub-textures are evaluated once each, in the order of the pipeline, after
