@@ -4,13 +4,41 @@
 // only, so values are clamped (NaN counts as 0) and rounded.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "host/types.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TINTORA_SSE2_QUANTISE 1
+
+/// The four channels of a pixel as bytes, red in the lowest, each clamped
+/// and rounded as the loop of Quantise does (max first: a NaN lane takes
+/// the 0).
+inline std::uint32_t PixelBytes(const ColorRGBA& pixel) {
+    __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&pixel.r), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    v = _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    __m128i bytes = _mm_cvttps_epi32(v);
+    bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
+    return std::uint32_t(_mm_cvtsi128_si32(bytes));
+}
+#endif
+
 template <typename T>
 void Quantise(const ColorRGBA* pixels, std::size_t count, int channels, T* out) {
+#ifdef TINTORA_SSE2_QUANTISE
+    if constexpr (sizeof(T) == 1) {
+        if (channels >= 3) {  // the usual case, a pixel at a time; x86 is little-endian
+            for (std::size_t i = 0; i < count; ++i, out += channels) {
+                const std::uint32_t bytes = PixelBytes(pixels[i]);
+                std::memcpy(out, &bytes, std::size_t(channels));
+            }
+            return;
+        }
+    }
+#endif
     constexpr float top = float(std::numeric_limits<T>::max());
     for (std::size_t i = 0; i < count; ++i) {
         const float c[4] = {pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a};
