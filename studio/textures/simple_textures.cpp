@@ -41,8 +41,22 @@ ColorRGBA ConstantTex::EvaluateColor(ShadingContext& sc) {
     return ColourAt(sc.UV());
 }
 
+// One colour everywhere: no sample's coordinates are asked for.
 void ConstantTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
+    const ColorRGBA c = ColourAt({});
+    for (int i = 0; i < count; ++i) {
+        samples[i]->SetShadeTag(ShadeTag());
+        colours[i] = c;
+    }
+}
+
+void ConstantTex::EvaluateMonos(ShadingContext* const* samples, int count, float* values) {
+    const ColorRGBA c = ColourAt({});
+    const float mono = (c.r + c.g + c.b) / 3.0f;
+    for (int i = 0; i < count; ++i) {
+        samples[i]->SetShadeTag(ShadeTag());
+        values[i] = mono;
+    }
 }
 
 // Checker.
@@ -92,10 +106,17 @@ void NoiseTex::ReadCache(TimeValue t, Interval& valid) {
     phase = FloatAt(PHASE, t, valid);
 }
 
-float NoiseTex::Blend(float u, float v) const {
-    const float n = 0.5f + 0.5f * GradientNoise(u * scale, v * scale, phase);
+namespace {
+
+// How far towards the second colour a noise value takes the first.
+float NoiseBlend(float noise) {
+    const float n = 0.5f + 0.5f * noise;
     return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
 }
+
+}  // namespace
+
+float NoiseTex::Blend(float u, float v) const { return NoiseBlend(GradientNoise(u * scale, v * scale, phase)); }
 
 ColorRGBA NoiseTex::ColourAt(Point2 uv) const { return Opaque(Mix(color1, color2, Blend(uv.x, uv.y))); }
 
@@ -104,8 +125,21 @@ ColorRGBA NoiseTex::EvaluateColor(ShadingContext& sc) {
     return ColourAt(sc.UV());
 }
 
+// The noise of a chunk of samples is worked out in one batch.
 void NoiseTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
+    constexpr int kChunk = 256;
+    float xs[kChunk], ys[kChunk], noise[kChunk];
+    for (int first = 0; first < count; first += kChunk) {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        for (int i = 0; i < n; ++i) {
+            samples[first + i]->SetShadeTag(ShadeTag());
+            const Point2 uv = samples[first + i]->UV();
+            xs[i] = uv.x * scale;
+            ys[i] = uv.y * scale;
+        }
+        GradientNoises(xs, ys, phase, n, noise);
+        for (int i = 0; i < n; ++i) colours[first + i] = Opaque(Mix(color1, color2, NoiseBlend(noise[i])));
+    }
 }
 
 Vector3 NoiseTex::EvaluatePerturbation(ShadingContext& sc) {

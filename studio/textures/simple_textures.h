@@ -15,6 +15,7 @@ public:
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    void EvaluateMonos(ShadingContext* const* samples, int count, float* values) override;
 
 protected:
     std::span<const ParamBlockDescID> ParamDescs() const override;

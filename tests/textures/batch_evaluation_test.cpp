@@ -98,6 +98,12 @@ TEST(BatchEvaluation, ProceduralTexturesMatchEachSample) {
              t->ParamBlock()->SetValue(NoiseTex::PHASE, 0, 0.3f);
              return t;
          }},
+        {"noise, scale 1e9 (cells beyond int)",
+         [] {
+             auto* t = new NoiseTex;
+             t->ParamBlock()->SetValue(NoiseTex::SCALE, 0, 1e9f);
+             return t;
+         }},
         {"gradient", [] { return new GradientTex; }},
         {"gradient, three colours along v",
          [] {
