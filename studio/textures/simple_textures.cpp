@@ -38,7 +38,7 @@ ColorRGBA ConstantTex::ColourAt(Point2) const { return Opaque(color); }
 
 ColorRGBA ConstantTex::EvaluateColor(ShadingContext& sc) {
     sc.SetShadeTag(ShadeTag());
-    return ColourAt(sc.UV());
+    return ColourAt({});  // the same everywhere: the coordinates are not asked for
 }
 
 // One colour everywhere: no sample's coordinates are asked for.
