@@ -38,8 +38,12 @@ inline bool Fraction(float x, double& fraction) {
 /// that is not finite. A pixel centre lies half a pixel inside its pixel,
 /// far from any border that rounding could cross.
 inline bool PixelPlace(Point2 uv, int width, int height, int& x, int& y) {
-    double u, v;
-    if (width == 0 || !pixel_place::Fraction(uv.x, u) || !pixel_place::Fraction(uv.y, v)) return false;
+    double u = uv.x, v = uv.y;
+    // Inside the unit square, where every pixel centre lies, a coordinate is
+    // its own fraction: the usual case, tested first in one go.
+    const bool inside = (uv.x >= 0.0f) & (uv.x < 1.0f) & (uv.y >= 0.0f) & (uv.y < 1.0f);
+    if (!inside && (!pixel_place::Fraction(uv.x, u) || !pixel_place::Fraction(uv.y, v))) return false;
+    if (width == 0) return false;
     x = std::min(int(u * width), width - 1);
     y = std::min(int((1.0 - v) * height), height - 1);
     return true;

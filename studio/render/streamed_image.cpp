@@ -114,22 +114,40 @@ ColorRGBA StreamedImageTex::EvaluateColor(ShadingContext& sc) {
     return row ? PixelOf(row, x) : ColorRGBA{};
 }
 
-// Samples usually come a row at a time: the row's band is looked up once.
+// Samples are taken in runs: first every pixel place of a run, then the
+// pixels, in loops of their own. A run usually lies in one row, whose band
+// is looked up once.
 void StreamedImageTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    constexpr int kRun = 256;
+    int xs[kRun], ys[kRun];
+    for (int first = 0; first < count; first += kRun) {
+        const int n = std::min(kRun, count - first);
+        for (int i = 0; i < n; ++i) {
+            ShadingContext& sc = *samples[first + i];
+            if (shadeTag) sc.SetShadeTag(shadeTag);
+            if (!::PixelPlace(sc.UV(), width, height, xs[i], ys[i])) ys[i] = -1;
+        }
+        Gather(xs, ys, n, colours + first);
+    }
+}
+
+void StreamedImageTex::Gather(const int* xs, const int* ys, int n, ColorRGBA* colours) const {
+    const bool rgbBytes = eightBit && channels == 3;  // the usual case
     int lastY = -1;
     const void* row = nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (shadeTag) samples[i]->SetShadeTag(shadeTag);
-        int x, y;
-        if (!PixelPlace(samples[i]->UV(), x, y)) {
+    for (int i = 0; i < n; ++i) {
+        if (ys[i] != lastY) {
+            lastY = ys[i];
+            row = lastY < 0 ? nullptr : RowData(lastY);
+        }
+        if (!row) {
             colours[i] = {};
-            continue;
+        } else if (rgbBytes) {
+            const unsigned char* p = static_cast<const unsigned char*>(row) + std::size_t(xs[i]) * 3;
+            colours[i] = {byteToFloat[p[0]], byteToFloat[p[1]], byteToFloat[p[2]], 1.0f};
+        } else {
+            colours[i] = PixelOf(row, xs[i]);
         }
-        if (y != lastY) {
-            row = RowData(y);
-            lastY = y;
-        }
-        colours[i] = row ? PixelOf(row, x) : ColorRGBA{};
     }
 }
 

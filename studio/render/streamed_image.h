@@ -45,6 +45,9 @@ private:
     /// The stored samples of row y, or null when its band is not loaded.
     const void* RowData(int y) const;
     ColorRGBA PixelOf(const void* row, int x) const;
+    /// The pixels (xs[i], ys[i]); transparent black where ys[i] is -1 or the
+    /// row is not loaded.
+    void Gather(const int* xs, const int* ys, int n, ColorRGBA* colours) const;
     struct Reader;
     std::unique_ptr<Reader> reader;
     std::string path;
