@@ -16,6 +16,7 @@
 
 #include "studio/qt/control_widget.h"
 #include "studio/qt/image_loader.h"
+#include "studio/qt/image_preview_panel.h"
 #include "studio/qt/map_settings.h"
 #include "studio/qt/preview_panel.h"
 #include "studio/qt/preview_worker.h"
@@ -25,6 +26,7 @@
 #include "studio/qt/time_bar.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -68,6 +70,9 @@ public:
     RollupView& Rollups() { return *rollups; }
     PreviewWorker& Preview() { return *preview; }
     PreviewPanel& PreviewPictures() { return *previewPanel; }
+    /// The texture over its source image, in a dock of its own.
+    ImagePreviewPanel& ImagePreview() { return *imagePanel; }
+    QDockWidget* ImagePreviewDock() const { return imageDock; }
     MapSettingsPanel& MapSettings() { return *mapSettings; }
     /// Whether an image is being read; the busy indicator shows meanwhile.
     bool ReadingImages() const { return loader->Busy(); }
@@ -124,6 +129,11 @@ private:
     void FillUndoHistoryMenu();
     void RequestPreview();
     void ShowPreview(const QImage& swatch, const QImage& sphere);
+    void BuildImagePreview();
+    /// The edited texture's source bitmap to preview it over; none (and
+    /// the panel says why) when the source is no bitmap with an image.
+    ImageRequest ImageToPreview();
+    void ShowImagePreview(const studio::qt::ImagePreview& image);
     void ReportProblem(const QString& title, const std::string& problem);
     void ShowMapButtons();
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
@@ -138,6 +148,10 @@ private:
     bool running = false;
     RollupView* rollups = nullptr;
     PreviewPanel* previewPanel = nullptr;
+    ImagePreviewPanel* imagePanel = nullptr;
+    QDockWidget* imageDock = nullptr;
+    bool imageWanted = false;  // the latest request asked for the image preview
+    QString imageCaption;      // what the image preview shows, for its caption
     MapSettingsPanel* mapSettings = nullptr;
     ImageLoader* loader = nullptr;
     QProgressBar* busyIndicator = nullptr;

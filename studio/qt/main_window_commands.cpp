@@ -1,6 +1,7 @@
 // The main window's menus, time bar and commands.
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -39,6 +40,9 @@ void MainWindow::BuildMenus() {
                                  [this] { Run([] { TheUndoStack().Redo(); }); });
     undoHistoryMenu = edit->addMenu(tr("Undo &History"));
     connect(undoHistoryMenu, &QMenu::aboutToShow, this, [this] { FillUndoHistoryMenu(); });
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(imageDock->toggleViewAction());
 
     QMenu* texture = menuBar()->addMenu(tr("&Texture"));
     subTextureMenu = texture->addMenu(tr("Go to &Sub-texture"));
