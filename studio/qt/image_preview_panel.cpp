@@ -17,7 +17,7 @@ ImagePreviewPanel::ImagePreviewPanel(QWidget* parent)
     auto* side = new QVBoxLayout;
     message->setWordWrap(true);
     message->setTextFormat(Qt::PlainText);  // file names are no markup
-    message->setMinimumWidth(64);            // wraps to any width the dock is given
+    message->setMinimumWidth(64);           // wraps to any width the dock is given
     caption->setTextFormat(Qt::PlainText);
     message->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(true);

@@ -7,6 +7,7 @@
 // window only pumps the layer afterwards and shows what changed.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -95,6 +96,8 @@ public:
     // The File menu's commands; false when cancelled or failed.
     bool NewScene();
     bool OpenScene();
+    /// A scene whose images are not in memory opens once they are read off
+    /// the window's thread (ReadingImages() meanwhile); true when started.
     bool OpenScene(const QString& path);
     bool SaveScene();
     bool SaveSceneAs();
@@ -139,6 +142,9 @@ private:
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
     void ReadBitmapThenChoose(MtlBase& texture, int slot, const TextureChoice& choice);
     int AskMessageBox(std::string_view text, std::string_view caption, UINT type);
+    bool OpenSceneWithImages(const QString& path, unsigned opening,
+                             const std::map<std::string, std::string>& unreadable);
+    void ReadImagesThenOpen(const QString& path, unsigned opening, const std::vector<std::string>& files);
     bool SaveTo(const QString& path);
     bool ConfirmOverwrite(const QString& path);
 
@@ -155,6 +161,7 @@ private:
     MapSettingsPanel* mapSettings = nullptr;
     ImageLoader* loader = nullptr;
     QProgressBar* busyIndicator = nullptr;
+    unsigned openingScene = 0;                 // counts the scenes opened or made: a late one is dropped
     std::optional<TextureChoice> readyChoice;  // a bitmap whose image was read, for the chooser to answer
     QLabel* pathLabel = nullptr;
     QAction* undoAction = nullptr;

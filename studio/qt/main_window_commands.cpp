@@ -133,6 +133,7 @@ bool MainWindow::MaybeSave() {
 
 bool MainWindow::NewScene() {
     if (!MaybeSave()) return false;
+    ++openingScene;  // a scene still reading its images is not opened after all
     std::string problem;
     Run([&] { problem = session->NewScene(); });
     if (!problem.empty()) {
@@ -151,16 +152,44 @@ bool MainWindow::OpenScene() {
     return !path.isEmpty() && OpenScene(path);
 }
 
-bool MainWindow::OpenScene(const QString& path) {
+bool MainWindow::OpenScene(const QString& path) { return OpenSceneWithImages(path, ++openingScene, {}); }
+
+// Opens the scene at once when its images are in memory (or known to be
+// unreadable); else reads them off the window's thread first and opens it
+// when the last is in, unless another scene was opened or made meanwhile.
+bool MainWindow::OpenSceneWithImages(const QString& path, unsigned opening,
+                                     const std::map<std::string, std::string>& unreadable) {
     std::string problem;
-    Run([&] { problem = session->OpenScene(path.toStdString()); });
+    std::vector<std::string> toRead;
+    Run([&] { problem = session->OpenSceneWithImagesRead(path.toStdString(), unreadable, toRead); });
     if (!problem.empty()) {
         ReportProblem(tr("Open"), problem);
         return false;
     }
+    if (!toRead.empty()) {
+        ReadImagesThenOpen(path, opening, toRead);
+        return true;
+    }
     ShowSceneRange();
     ReportLoadWarnings();
     return true;
+}
+
+void MainWindow::ReadImagesThenOpen(const QString& path, unsigned opening, const std::vector<std::string>& files) {
+    struct Reads {
+        std::vector<SharedImage> held;  // kept in the cache until the scene takes them
+        std::map<std::string, std::string> unreadable;
+        std::size_t left;
+    };
+    auto reads = std::make_shared<Reads>(Reads{{}, {}, files.size()});
+    for (const std::string& file : files)
+        loader->Load(file, [this, reads, path, opening, file](const CachedImageResult& read) {
+            if (read.image)
+                reads->held.push_back(read.image);
+            else
+                reads->unreadable[file] = read.error;
+            if (--reads->left == 0 && opening == openingScene) OpenSceneWithImages(path, opening, reads->unreadable);
+        });
 }
 
 bool MainWindow::SaveScene() {

@@ -3,6 +3,7 @@
 #include "studio/core/file_lock.h"
 #include "studio/core/undo_stack.h"
 #include "studio/scene/scene.h"
+#include "studio/textures/image_cache.h"
 
 namespace studio::qt {
 
@@ -31,6 +32,23 @@ std::string StudioSession::NewScene() {
 std::string StudioSession::OpenScene(const std::string& file) {
     SceneChoice read = session.ReadScene(file);
     if (!read.error.empty()) return read.error;
+    Edit(std::move(read));
+    path = file;
+    return {};
+}
+
+std::string StudioSession::OpenSceneWithImagesRead(const std::string& file,
+                                                   const std::map<std::string, std::string>& unreadable,
+                                                   std::vector<std::string>& toRead) {
+    SceneChoice read;
+    {
+        const ImageReadsDeferred deferred(unreadable);
+        read = session.ReadScene(file);
+        toRead = deferred.Skipped();
+    }
+    if (!read.error.empty()) return read.error;
+    // Read again once its images are in: this reading lacks them.
+    if (!toRead.empty()) return {};
     Edit(std::move(read));
     path = file;
     return {};

@@ -282,8 +282,8 @@ TEST(ImagePreviewSize, FitsTheLongSideAndNeverEnlarges) {
         int width, height;
         QSize fitted;
     } cases[] = {
-        {4096, 2048, {512, 256}}, {100, 50, {100, 50}},  {300, 4000, {38, 512}},
-        {512, 512, {512, 512}},   {10000, 1, {512, 1}},  {0, 0, {1, 1}},
+        {4096, 2048, {512, 256}}, {100, 50, {100, 50}}, {300, 4000, {38, 512}},
+        {512, 512, {512, 512}},   {10000, 1, {512, 1}}, {0, 0, {1, 1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(studio::qt::FitWithin(c.width, c.height, 512), c.fitted) << c.width << "x" << c.height;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include <QAction>
 #include <QCheckBox>
@@ -106,6 +108,7 @@ TEST_F(StudioWindowMapsTest, MissingBitmapInASceneIsListedOnceAndMarked) {
     // A new scene first, so that no bitmap holds the image read before.
     ASSERT_TRUE(window->NewScene());
     ASSERT_TRUE(window->OpenScene(QString::fromStdString(Path("scene.tnts"))));
+    WaitForImages();
     ASSERT_NE(Slot(MAP_SOURCE), nullptr);
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_TRUE(warned[0].contains("gone.png")) << warned[0].toStdString();
@@ -205,6 +208,49 @@ TEST_F(StudioWindowMapsTest, ImagesAreReadWithoutBlockingTheWindow) {
     EXPECT_EQ(dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE))->FileName(), Path("b.png"));
     EXPECT_FALSE(window->BusyIndicator()->isVisible());
     EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Map Change", "Invert"}));
+}
+
+// File ▸ Open reads the scene's images off the window's thread: while a
+// slow read is held back the scene before stays in use, then the scene opens
+// with its bitmap showing the image.
+TEST_F(StudioWindowMapsTest, OpenReadsTheSceneImagesOffTheWindowThread) {
+    Assign(kSourceButton, TextureKind::Bitmap, Path("b.png"));
+    window->Hooks().saveFile = [&] { return QString::fromStdString(Path("scene.tnts")); };
+    ASSERT_TRUE(window->SaveSceneAs());
+    ASSERT_TRUE(window->NewScene());  // no bitmap holds the image any more
+    Texmap* before = window->Session().Root();
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::thread::id> readers;
+    std::mutex readersGuard;
+    SetImageReadHook([&, released](const std::string&) {
+        {
+            const std::lock_guard lock(readersGuard);
+            readers.push_back(std::this_thread::get_id());
+        }
+        released.wait();
+    });
+    window->Hooks().openFile = [&] { return QString::fromStdString(Path("scene.tnts")); };
+    ASSERT_TRUE(window->OpenScene());
+    EXPECT_TRUE(window->ReadingImages());
+    EXPECT_TRUE(window->BusyIndicator()->isVisible());
+    EXPECT_EQ(window->Session().Root(), before);
+    ClickCheckBox(kInvert);
+    EXPECT_EQ(IntParam(PB_INVERT), 1);
+    release.set_value();
+    WaitForImages();
+    SetImageReadHook(nullptr);
+
+    ASSERT_NE(window->Session().Root(), before);
+    auto* bitmap = dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_NE(bitmap->Image(), nullptr);
+    EXPECT_EQ(IntParam(PB_INVERT), 0) << "the scene as saved";
+    EXPECT_TRUE(warned.empty());
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_NE(readers[0], std::this_thread::get_id());
+    EXPECT_EQ(window->Session().Path(), Path("scene.tnts"));
 }
 
 }  // namespace
