@@ -125,6 +125,9 @@ void MainWindow::AfterEdit() {
         if (session->FollowEditedPath()) Windows().Pump();
     }
     rollups->Sync();
+    // An undo may have changed the range; a change under way in the time
+    // bar is not undone by showing the range it replaces.
+    if (session->AnimationRange() != shownRange) ShowSceneRange();
     ShowAnimationMarks();
     ShowMapButtons();
     mapSettings->Show(session->Edited(), session->Time());

@@ -170,6 +170,7 @@ private:
     QMenu* subTextureMenu = nullptr;
     QMenu* undoHistoryMenu = nullptr;
     TimeBar* timeBar = nullptr;
+    std::optional<Interval> shownRange;  // the scene's range as the time bar last showed it
     QMenu* keyMenu = nullptr;
     std::vector<std::string> movedKeys;  // parameters whose keys an edit moved
 };

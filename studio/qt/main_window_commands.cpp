@@ -10,6 +10,7 @@
 
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
+#include "studio/qt/animation_keys.h"
 #include "studio/qt/main_window.h"
 #include "studio/render/renderer.h"
 
@@ -58,8 +59,12 @@ QWidget* MainWindow::BuildTimeBar() {
         if (t != session->Time()) Run([this, t] { session->SetTime(t); });
     });
     connect(timeBar, &TimeBar::RangeEdited, this, [this](int start, int end) {
-        session->SetAnimationRange(Interval(start * TICKS_PER_FRAME, end * TICKS_PER_FRAME));
-        UpdateTitle();
+        // Named after the field typed into: a start typed past the end moves
+        // the end too, an end typed before the start leaves the start.
+        const std::optional<Interval> before = session->AnimationRange();
+        const int shownStart = before ? FrameOf(before->Start()) : TimeBar::DefaultStart;
+        const char* step = start != shownStart ? "Start Frame" : "End Frame";
+        Run([&] { session->SetAnimationRange(Interval(start * TICKS_PER_FRAME, end * TICKS_PER_FRAME), step); });
     });
     connect(timeBar->AutoKeyButton(), &QToolButton::toggled, this, [](bool on) { SetAutoKey(on); });
     return timeBar;

@@ -78,13 +78,16 @@ public:
 
     /// The scene's animation range in ticks, when it names one.
     std::optional<Interval> AnimationRange() const;
-    /// Stores the range (start before end) in the scene, as a change to save.
-    void SetAnimationRange(Interval range);
+    /// Stores the range (start before end) in the scene, as a change to save
+    /// and as one undo step named `step`.
+    void SetAnimationRange(Interval range, const char* step);
 
     void SetTime(TimeValue t);
     TimeValue Time() { return host->CurrentTime(); }
 
 private:
+    friend class RangeRecord;
+    void RestoreAnimationRange(std::optional<Interval> range);
     void Edit(SceneChoice choice);
     void ShowEdited();
 
