@@ -8,17 +8,22 @@
 #include <thread>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "resources/tintora_ids.h"
 #include "studio/qt/button_widgets.h"
+#include "studio/qt/combo_widget.h"
 #include "studio/qt/map_slots.h"
 #include "studio/render/image_file.h"
 #include "studio/textures/bitmap_texture.h"
@@ -251,6 +256,47 @@ TEST_F(StudioWindowMapsTest, OpenReadsTheSceneImagesOffTheWindowThread) {
     ASSERT_EQ(readers.size(), 1u);
     EXPECT_NE(readers[0], std::this_thread::get_id());
     EXPECT_EQ(window->Session().Path(), Path("scene.tnts"));
+}
+
+// The wheel over a list or number field of the scrolled rollups scrolls
+// them and leaves the field as it is, unless the field has the focus.
+TEST_F(StudioWindowMapsTest, WheelScrollsTheRollupsUnlessTheFieldHasFocus) {
+    Assign(kSatGainMap, TextureKind::Checker);
+    window->resize(450, 420);
+    QTest::qWait(0);
+    studio::qt::RollupView& view = window->Rollups();
+    QScrollBar* scroll = view.verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    auto* tiles = qobject_cast<QDoubleSpinBox*>(window->MapSettings().Field(MAP_SAT_GAIN, CheckerTex::TILES));
+    QComboBox* list = dynamic_cast<studio::qt::ComboWidget*>(Widget(IDC_R_SOURCE))->Box();
+    ASSERT_NE(tiles, nullptr);
+    const auto shown = [&](QWidget* field) { return field == list ? double(list->currentIndex()) : tiles->value(); };
+    for (QWidget* field : {static_cast<QWidget*>(tiles), static_cast<QWidget*>(list)}) {
+        view.ensureWidgetVisible(field, 0, 60);
+        // Towards whichever end the rollups can scroll to; down the list for
+        // the list, which starts at its first item.
+        const auto wheel = [&](int step) {
+            const QPointF at(field->width() / 2.0, field->height() / 2.0);
+            QWheelEvent event(at, field->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(field, &event);
+        };
+        const double value = shown(field);
+        const int scrolled = scroll->value();
+        window->Rollups().setFocus();
+        wheel(scroll->value() > 0 ? 120 : -120);
+        EXPECT_EQ(shown(field), value) << field->metaObject()->className();
+        EXPECT_NE(scroll->value(), scrolled) << field->metaObject()->className();
+
+        view.ensureWidgetVisible(field, 0, 60);
+        const int still = scroll->value();
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        wheel(-120);
+        EXPECT_NE(shown(field), value) << field->metaObject()->className();
+        EXPECT_EQ(scroll->value(), still) << field->metaObject()->className();
+    }
+    EXPECT_NE(IntParam(PB_R_SOURCE), 0) << "the focused list's wheel chose another channel";
 }
 
 }  // namespace
