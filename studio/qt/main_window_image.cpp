@@ -47,12 +47,9 @@ ImageRequest MainWindow::ImageToPreview() {
     }
     imageWanted = true;
     const QSize size = FitWithin(image->width, image->height, ImagePreviewSide);
-    imageCaption = tr("%1 (%2 × %3, shown at %4 × %5)")
-                       .arg(file)
-                       .arg(image->width)
-                       .arg(image->height)
-                       .arg(size.width())
-                       .arg(size.height());
+    imageCaption = tr("%1, %2 × %3").arg(file).arg(image->width).arg(image->height);
+    if (size != QSize(image->width, image->height))
+        imageCaption += tr(" (previewed at %1 × %2)").arg(size.width()).arg(size.height());
     return {bitmap, size};
 }
 

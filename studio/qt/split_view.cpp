@@ -50,8 +50,8 @@ void SplitView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor(0x3a, 0x3a, 0x3a));
     const QRect picture = PictureRect();
     if (picture.isEmpty()) return;
-    // Smooth when shrunk; an enlarged picture keeps its pixels sharp.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.width() < after.width());
+    // Smooth, unless enlarged so far that its pixels show: then they stay sharp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.width() < 2 * after.width());
     const int line = SplitX();
     const QRectF source(after.rect());
     const QRect left(picture.topLeft(), QPoint(line - 1, picture.bottom()));
