@@ -59,11 +59,11 @@ int AnswerAboutTheProgram(int argc, char** argv) {
 
 void Fail(const std::string& message) { std::fprintf(stderr, "tintora-studio: %s\n", message.c_str()); }
 
-// Renders the window once its first preview is on show and writes it as a PNG.
+// Renders the window once every preview picture is on show and writes it as a PNG.
 int WriteScreenshot(studio::qt::MainWindow& window, const QString& file) {
     QEventLoop loop;
     QObject::connect(&window, &studio::qt::MainWindow::PreviewShown, &loop, &QEventLoop::quit);
-    if (window.Preview().RenderedCount() == 0) loop.exec();
+    while (window.Preview().RenderedCount() == 0 || !window.Preview().UpToDate()) loop.exec();
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "studio/qt/wheel_focus.h"
 #include "studio/ui/standard_controls.h"
 
 namespace studio::qt {
@@ -13,6 +14,7 @@ ComboWidget::ComboWidget(HWND window, ActionRunner& runner, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
     layout->addStretch();
+    WheelNeedsFocus::Apply(box);
     connect(box, &QComboBox::activated, this, [this](int index) {
         // The item already chosen again changes nothing.
         const Window* w = State();

@@ -21,6 +21,7 @@ namespace {
 constexpr int SphereSize = 176;
 constexpr int SwatchSize = 96;
 constexpr int ParameterRollup = 1;  // after "About Tintora"
+constexpr int ImagePreviewHeight = 240;
 }  // namespace
 
 MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
@@ -30,6 +31,7 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     });
     session->Host().SetTextureChooser([this](MtlBase& texture, int slot) { return ChooseTexture(texture, slot); });
     connect(preview.get(), &PreviewWorker::Rendered, this, &MainWindow::ShowPreview);
+    connect(preview.get(), &PreviewWorker::ImageRendered, this, &MainWindow::ShowImagePreview);
     SetKeyShiftObserver([this](ParamBlock& block, int param) {
         const bool tintora = &block == ParamsOf(session->Edited()) && param < TINTORA_NUM_PARAMS;
         const char* name = tintora ? TintoraParams[param].displayName : nullptr;
@@ -61,6 +63,7 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     pageLayout->addWidget(central, 1);
     pageLayout->addWidget(BuildTimeBar());
     setCentralWidget(page);
+    BuildImagePreview();
     BuildMenus();
     busyIndicator = new QProgressBar(this);
     busyIndicator->setRange(0, 0);  // no end known: it only moves
@@ -74,8 +77,9 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     rollups->Show(session->Host());
     ShowSceneRange();
     Run([] {});
-    // Tall enough for both rollups open.
-    resize(sizeHint().width(), 720);
+    // Tall enough for both rollups open above the image preview.
+    resize(sizeHint().width(), 720 + ImagePreviewHeight);
+    resizeDocks({imageDock}, {ImagePreviewHeight}, Qt::Vertical);
 }
 
 MainWindow::~MainWindow() {
@@ -121,6 +125,9 @@ void MainWindow::AfterEdit() {
         if (session->FollowEditedPath()) Windows().Pump();
     }
     rollups->Sync();
+    // An undo may have changed the range; a change under way in the time
+    // bar is not undone by showing the range it replaces.
+    if (session->AnimationRange() != shownRange) ShowSceneRange();
     ShowAnimationMarks();
     ShowMapButtons();
     mapSettings->Show(session->Edited(), session->Time());
@@ -134,7 +141,7 @@ ControlWidget* MainWindow::Control(int id) const {
     return panels.size() > ParameterRollup ? panels[ParameterRollup]->Control(id) : nullptr;
 }
 
-void MainWindow::RequestPreview() { preview->Request(session->Edited(), session->Time()); }
+void MainWindow::RequestPreview() { preview->Request(session->Edited(), session->Time(), ImageToPreview()); }
 
 void MainWindow::ShowPreview(const QImage& swatch, const QImage& sphere) {
     previewPanel->Show(swatch, sphere);

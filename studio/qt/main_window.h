@@ -7,6 +7,7 @@
 // window only pumps the layer afterwards and shows what changed.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "studio/qt/control_widget.h"
 #include "studio/qt/image_loader.h"
+#include "studio/qt/image_preview_panel.h"
 #include "studio/qt/map_settings.h"
 #include "studio/qt/preview_panel.h"
 #include "studio/qt/preview_worker.h"
@@ -25,6 +27,7 @@
 #include "studio/qt/time_bar.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -68,6 +71,9 @@ public:
     RollupView& Rollups() { return *rollups; }
     PreviewWorker& Preview() { return *preview; }
     PreviewPanel& PreviewPictures() { return *previewPanel; }
+    /// The texture over its source image, in a dock of its own.
+    ImagePreviewPanel& ImagePreview() { return *imagePanel; }
+    QDockWidget* ImagePreviewDock() const { return imageDock; }
     MapSettingsPanel& MapSettings() { return *mapSettings; }
     /// Whether an image is being read; the busy indicator shows meanwhile.
     bool ReadingImages() const { return loader->Busy(); }
@@ -90,6 +96,8 @@ public:
     // The File menu's commands; false when cancelled or failed.
     bool NewScene();
     bool OpenScene();
+    /// A scene whose images are not in memory opens once they are read off
+    /// the window's thread (ReadingImages() meanwhile); true when started.
     bool OpenScene(const QString& path);
     bool SaveScene();
     bool SaveSceneAs();
@@ -124,11 +132,19 @@ private:
     void FillUndoHistoryMenu();
     void RequestPreview();
     void ShowPreview(const QImage& swatch, const QImage& sphere);
+    void BuildImagePreview();
+    /// The edited texture's source bitmap to preview it over; none (and
+    /// the panel says why) when the source is no bitmap with an image.
+    ImageRequest ImageToPreview();
+    void ShowImagePreview(const studio::qt::ImagePreview& image);
     void ReportProblem(const QString& title, const std::string& problem);
     void ShowMapButtons();
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
     void ReadBitmapThenChoose(MtlBase& texture, int slot, const TextureChoice& choice);
     int AskMessageBox(std::string_view text, std::string_view caption, UINT type);
+    bool OpenSceneWithImages(const QString& path, unsigned opening,
+                             const std::map<std::string, std::string>& unreadable);
+    void ReadImagesThenOpen(const QString& path, unsigned opening, const std::vector<std::string>& files);
     bool SaveTo(const QString& path);
     bool ConfirmOverwrite(const QString& path);
 
@@ -138,9 +154,14 @@ private:
     bool running = false;
     RollupView* rollups = nullptr;
     PreviewPanel* previewPanel = nullptr;
+    ImagePreviewPanel* imagePanel = nullptr;
+    QDockWidget* imageDock = nullptr;
+    bool imageWanted = false;  // the latest request asked for the image preview
+    QString imageCaption;      // what the image preview shows, for its caption
     MapSettingsPanel* mapSettings = nullptr;
     ImageLoader* loader = nullptr;
     QProgressBar* busyIndicator = nullptr;
+    unsigned openingScene = 0;                 // counts the scenes opened or made: a late one is dropped
     std::optional<TextureChoice> readyChoice;  // a bitmap whose image was read, for the chooser to answer
     QLabel* pathLabel = nullptr;
     QAction* undoAction = nullptr;
@@ -149,6 +170,7 @@ private:
     QMenu* subTextureMenu = nullptr;
     QMenu* undoHistoryMenu = nullptr;
     TimeBar* timeBar = nullptr;
+    std::optional<Interval> shownRange;  // the scene's range as the time bar last showed it
     QMenu* keyMenu = nullptr;
     std::vector<std::string> movedKeys;  // parameters whose keys an edit moved
 };

@@ -1,6 +1,7 @@
 // The main window's menus, time bar and commands.
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 
 #include "studio/core/param_block.h"
 #include "studio/core/undo_stack.h"
+#include "studio/qt/animation_keys.h"
 #include "studio/qt/main_window.h"
 #include "studio/render/renderer.h"
 
@@ -40,6 +42,9 @@ void MainWindow::BuildMenus() {
     undoHistoryMenu = edit->addMenu(tr("Undo &History"));
     connect(undoHistoryMenu, &QMenu::aboutToShow, this, [this] { FillUndoHistoryMenu(); });
 
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(imageDock->toggleViewAction());
+
     QMenu* texture = menuBar()->addMenu(tr("&Texture"));
     subTextureMenu = texture->addMenu(tr("Go to &Sub-texture"));
     connect(subTextureMenu, &QMenu::aboutToShow, this, [this] { FillSubTextureMenu(); });
@@ -54,8 +59,12 @@ QWidget* MainWindow::BuildTimeBar() {
         if (t != session->Time()) Run([this, t] { session->SetTime(t); });
     });
     connect(timeBar, &TimeBar::RangeEdited, this, [this](int start, int end) {
-        session->SetAnimationRange(Interval(start * TICKS_PER_FRAME, end * TICKS_PER_FRAME));
-        UpdateTitle();
+        // Named after the field typed into: a start typed past the end moves
+        // the end too, an end typed before the start leaves the start.
+        const std::optional<Interval> before = session->AnimationRange();
+        const int shownStart = before ? FrameOf(before->Start()) : TimeBar::DefaultStart;
+        const char* step = start != shownStart ? "Start Frame" : "End Frame";
+        Run([&] { session->SetAnimationRange(Interval(start * TICKS_PER_FRAME, end * TICKS_PER_FRAME), step); });
     });
     connect(timeBar->AutoKeyButton(), &QToolButton::toggled, this, [](bool on) { SetAutoKey(on); });
     return timeBar;
@@ -129,6 +138,7 @@ bool MainWindow::MaybeSave() {
 
 bool MainWindow::NewScene() {
     if (!MaybeSave()) return false;
+    ++openingScene;  // a scene still reading its images is not opened after all
     std::string problem;
     Run([&] { problem = session->NewScene(); });
     if (!problem.empty()) {
@@ -147,16 +157,44 @@ bool MainWindow::OpenScene() {
     return !path.isEmpty() && OpenScene(path);
 }
 
-bool MainWindow::OpenScene(const QString& path) {
+bool MainWindow::OpenScene(const QString& path) { return OpenSceneWithImages(path, ++openingScene, {}); }
+
+// Opens the scene at once when its images are in memory (or known to be
+// unreadable); else reads them off the window's thread first and opens it
+// when the last is in, unless another scene was opened or made meanwhile.
+bool MainWindow::OpenSceneWithImages(const QString& path, unsigned opening,
+                                     const std::map<std::string, std::string>& unreadable) {
     std::string problem;
-    Run([&] { problem = session->OpenScene(path.toStdString()); });
+    std::vector<std::string> toRead;
+    Run([&] { problem = session->OpenSceneWithImagesRead(path.toStdString(), unreadable, toRead); });
     if (!problem.empty()) {
         ReportProblem(tr("Open"), problem);
         return false;
     }
+    if (!toRead.empty()) {
+        ReadImagesThenOpen(path, opening, toRead);
+        return true;
+    }
     ShowSceneRange();
     ReportLoadWarnings();
     return true;
+}
+
+void MainWindow::ReadImagesThenOpen(const QString& path, unsigned opening, const std::vector<std::string>& files) {
+    struct Reads {
+        std::vector<SharedImage> held;  // kept in the cache until the scene takes them
+        std::map<std::string, std::string> unreadable;
+        std::size_t left;
+    };
+    auto reads = std::make_shared<Reads>(Reads{{}, {}, files.size()});
+    for (const std::string& file : files)
+        loader->Load(file, [this, reads, path, opening, file](const CachedImageResult& read) {
+            if (read.image)
+                reads->held.push_back(read.image);
+            else
+                reads->unreadable[file] = read.error;
+            if (--reads->left == 0 && opening == openingScene) OpenSceneWithImages(path, opening, reads->unreadable);
+        });
 }
 
 bool MainWindow::SaveScene() {

@@ -23,7 +23,8 @@ void MainWindow::ShowAnimationMarks() {
 }
 
 void MainWindow::ShowSceneRange() {
-    if (const std::optional<Interval> range = session->AnimationRange())
+    shownRange = session->AnimationRange();
+    if (const std::optional<Interval> range = shownRange)
         timeBar->SetRange(FrameOf(range->Start()), FrameOf(range->End()));
     else
         timeBar->SetRange(TimeBar::DefaultStart, TimeBar::DefaultEnd);

@@ -21,6 +21,7 @@
 #include "studio/qt/dialog_units.h"
 #include "studio/qt/map_slots.h"
 #include "studio/qt/rollup_panel.h"
+#include "studio/qt/wheel_focus.h"
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/image_cache.h"
 
@@ -136,6 +137,7 @@ QWidget* MapSettingsPanel::MakeField(Entry& entry, int param, QWidget* parent) {
         field->setRange(-FieldLimit, FieldLimit);
         field->setDecimals(3);
         field->setKeyboardTracking(false);  // one step per value entered
+        WheelNeedsFocus::Apply(field);
         connect(field, &QDoubleSpinBox::valueChanged, this, [this, map, param](double v) {
             Edit(map, param, [this, map, param, v] { BlockOf(map)->SetValue(param, time, float(v)); });
         });
@@ -166,6 +168,7 @@ QWidget* MapSettingsPanel::MakeField(Entry& entry, int param, QWidget* parent) {
         auto* field = new QSpinBox(parent);
         field->setRange(-int(FieldLimit), int(FieldLimit));
         field->setKeyboardTracking(false);
+        WheelNeedsFocus::Apply(field);
         connect(field, &QSpinBox::valueChanged, this, [this, map, param](int v) {
             Edit(map, param, [this, map, param, v] { BlockOf(map)->SetValue(param, time, v); });
         });

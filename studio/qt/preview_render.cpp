@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "studio/render/shading_context.h"
 
@@ -90,6 +91,42 @@ QImage RenderSphere(Texmap& texture, TimeValue t, int size, const StopCheck& sto
         }
     }
     return image;
+}
+
+ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QSize size, const StopCheck& stop) {
+    const int width = size.width(), height = size.height();
+    ImagePreview preview{QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32), {}};
+    // A row at a time through the batch evaluation: samples of a row share v.
+    std::vector<StudioShadingContext> contexts(std::size_t(width), StudioShadingContext({}, {}, t));
+    std::vector<ShadingContext*> samples;
+    for (StudioShadingContext& sc : contexts) samples.push_back(&sc);
+    std::vector<ColorRGBA> after(contexts.size()), before(contexts.size());
+    for (int y = 0; y < height; ++y) {
+        if (stop()) return {};
+        const float v = 1.0f - (float(y) + 0.5f) / float(height);
+        for (int x = 0; x < width; ++x) {
+            const float u = (float(x) + 0.5f) / float(width);
+            contexts[std::size_t(x)].SetUV({u, v});
+            contexts[std::size_t(x)].SetP({u, v, 0.0f});
+        }
+        texture.EvaluateColors(samples.data(), width, after.data());
+        source.EvaluateColors(samples.data(), width, before.data());
+        preview.histogram.Add(after.data(), width);
+        auto* correctedRow = reinterpret_cast<QRgb*>(preview.corrected.scanLine(y));
+        auto* originalRow = reinterpret_cast<QRgb*>(preview.original.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            correctedRow[x] = Over(after[std::size_t(x)], Checker(x, y));
+            originalRow[x] = Over(before[std::size_t(x)], Checker(x, y));
+        }
+    }
+    return preview;
+}
+
+QSize FitWithin(int width, int height, int longSide) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const double scale = std::min(1.0, double(longSide) / double(std::max(width, height)));
+    return {std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale)))};
 }
 
 }  // namespace studio::qt

@@ -1,13 +1,16 @@
 #pragma once
 
-// The pictures of the preview: the texture flat on a square swatch, and on
-// a lit sphere. Rendering stops between rows as soon as `stop` answers true.
+// The pictures of the preview: the texture flat on a square swatch, on a
+// lit sphere, and over its source image. Rendering stops between rows as
+// soon as `stop` answers true.
 
 #include <functional>
 
 #include <QImage>
+#include <QSize>
 
 #include "host/mtl_base.h"
+#include "studio/qt/histogram.h"
 
 namespace studio::qt {
 
@@ -20,5 +23,23 @@ QImage RenderSwatch(Texmap& texture, TimeValue t, int size, const StopCheck& sto
 /// A sphere seen from the front, the texture wrapped around it (u around,
 /// v from pole to pole), lit by a key light with a highlight. Null when cancelled.
 QImage RenderSphere(Texmap& texture, TimeValue t, int size, const StopCheck& stop);
+
+/// The texture and its source image side by side in time and place: both
+/// evaluated at the pixel centres of a picture of the unit square (u to the
+/// right, v upwards, as the renderer places them), over a checkerboard where
+/// transparent; the histogram counts the texture's own colours.
+struct ImagePreview {
+    QImage corrected;
+    QImage original;
+    RgbHistogram histogram;
+};
+
+/// `texture` and `source` (its source map) over a picture of `size`; null
+/// pictures when cancelled. The caller updates `texture` first.
+ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QSize size, const StopCheck& stop);
+
+/// `width` × `height` scaled down, its shape kept, to at most `longSide`
+/// pixels on its long side; never enlarged, never below 1 × 1.
+QSize FitWithin(int width, int height, int longSide);
 
 }  // namespace studio::qt

@@ -1,8 +1,10 @@
 #include "studio/qt/studio_session.h"
 
+#include "host/hold.h"
 #include "studio/core/file_lock.h"
 #include "studio/core/undo_stack.h"
 #include "studio/scene/scene.h"
+#include "studio/textures/image_cache.h"
 
 namespace studio::qt {
 
@@ -31,6 +33,23 @@ std::string StudioSession::NewScene() {
 std::string StudioSession::OpenScene(const std::string& file) {
     SceneChoice read = session.ReadScene(file);
     if (!read.error.empty()) return read.error;
+    Edit(std::move(read));
+    path = file;
+    return {};
+}
+
+std::string StudioSession::OpenSceneWithImagesRead(const std::string& file,
+                                                   const std::map<std::string, std::string>& unreadable,
+                                                   std::vector<std::string>& toRead) {
+    SceneChoice read;
+    {
+        const ImageReadsDeferred deferred(unreadable);
+        read = session.ReadScene(file);
+        toRead = deferred.Skipped();
+    }
+    if (!read.error.empty()) return read.error;
+    // Read again once its images are in: this reading lacks them.
+    if (!toRead.empty()) return {};
     Edit(std::move(read));
     path = file;
     return {};
@@ -114,10 +133,34 @@ std::optional<Interval> StudioSession::AnimationRange() const {
     return scene ? scene->AnimationRange() : std::nullopt;
 }
 
-void StudioSession::SetAnimationRange(Interval range) {
+/// Undo record of the scene's animation range. The history goes with its
+/// scene, so the record acts on whichever scene is open.
+class RangeRecord final : public RestoreObj {
+public:
+    RangeRecord(StudioSession& owner, std::optional<Interval> old, Interval now)
+        : session(owner), before(old), after(now) {}
+    void Restore() override { session.RestoreAnimationRange(before); }
+    void Redo() override { session.RestoreAnimationRange(after); }
+
+private:
+    StudioSession& session;
+    std::optional<Interval> before, after;
+};
+
+void StudioSession::SetAnimationRange(Interval range, const char* step) {
     Scene* scene = CurrentScene();
     if (!scene || scene->AnimationRange() == range) return;
-    if (scene->SetAnimationRange(range)) modified = true;
+    const std::optional<Interval> before = scene->AnimationRange();
+    if (!scene->SetAnimationRange(range)) return;
+    modified = true;
+    UndoStack& undo = TheUndoStack();
+    undo.Begin();
+    undo.Put(new RangeRecord(*this, before, range));
+    undo.Accept(step);
+}
+
+void StudioSession::RestoreAnimationRange(std::optional<Interval> range) {
+    if (Scene* scene = CurrentScene(); scene && scene->SetAnimationRange(range)) modified = true;
 }
 
 void StudioSession::SetTime(TimeValue t) {

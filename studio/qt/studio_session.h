@@ -4,6 +4,7 @@
 // with its Tintora texture, the material editor with the texture's editor,
 // and the way down to the nested texture being edited. No Qt here.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,12 @@ public:
     /// Opens the first Tintora texture of the scene file; on failure the
     /// scene open before stays. Answers the problem, or empty.
     std::string OpenScene(const std::string& path);
+    /// Opens the scene as OpenScene does when every image it shows is in the
+    /// image cache or has its problem in `unreadable` (path → problem), and
+    /// reads no image file. Otherwise the scene open before stays and
+    /// `toRead` lists the files to read first.
+    std::string OpenSceneWithImagesRead(const std::string& path, const std::map<std::string, std::string>& unreadable,
+                                        std::vector<std::string>& toRead);
     /// Answers the problem, or empty.
     std::string SaveScene(const std::string& path);
 
@@ -71,13 +78,16 @@ public:
 
     /// The scene's animation range in ticks, when it names one.
     std::optional<Interval> AnimationRange() const;
-    /// Stores the range (start before end) in the scene, as a change to save.
-    void SetAnimationRange(Interval range);
+    /// Stores the range (start before end) in the scene, as a change to save
+    /// and as one undo step named `step`.
+    void SetAnimationRange(Interval range, const char* step);
 
     void SetTime(TimeValue t);
     TimeValue Time() { return host->CurrentTime(); }
 
 private:
+    friend class RangeRecord;
+    void RestoreAnimationRange(std::optional<Interval> range);
     void Edit(SceneChoice choice);
     void ShowEdited();
 

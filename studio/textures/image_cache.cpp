@@ -1,6 +1,7 @@
 #include "studio/textures/image_cache.h"
 
-#include <map>
+#include <algorithm>
+#include <future>
 #include <mutex>
 
 #include "studio/render/image_file.h"
@@ -19,6 +20,24 @@ void RunReadHook(const std::string& path) {
     if (hook) hook(path);
 }
 
+// A file's image while some texture holds it, and the read under way, if any.
+struct CacheEntry {
+    std::weak_ptr<const ImageBuffer> image;  // weak: the cache never keeps an image alive on its own
+    std::shared_future<CachedImageResult> reading;
+};
+
+std::mutex cacheGuard;
+std::map<std::string, CacheEntry> cache;
+
+thread_local ImageReadsDeferred* deferredHere = nullptr;
+
+CachedImageResult ReadShared(const std::string& path) {
+    RunReadHook(path);
+    ImageReadResult read = ReadImage(path);
+    if (!read.error.empty()) return {nullptr, read.error};
+    return {std::make_shared<const ImageBuffer>(std::move(read.image)), {}};
+}
+
 }  // namespace
 
 void SetImageReadHook(std::function<void(const std::string& path)> hook) {
@@ -26,20 +45,59 @@ void SetImageReadHook(std::function<void(const std::string& path)> hook) {
     readHook = std::move(hook);
 }
 
-CachedImageResult LoadSharedImage(const std::string& path) {
-    // Weak entries: the cache never keeps an image alive on its own.
-    static std::mutex guard;
-    static std::map<std::string, std::weak_ptr<const ImageBuffer>> cache;
+ImageReadsDeferred::ImageReadsDeferred(std::map<std::string, std::string> knownProblems)
+    : outer(deferredHere), known(std::move(knownProblems)) {
+    deferredHere = this;
+}
 
-    std::lock_guard lock(guard);
-    if (SharedImage cached = cache[path].lock()) return {cached, {}};
-    RunReadHook(path);
-    ImageReadResult read = ReadImage(path);
-    if (!read.error.empty()) {
-        cache.erase(path);
-        return {nullptr, read.error};
+ImageReadsDeferred::~ImageReadsDeferred() { deferredHere = outer; }
+
+CachedImageResult ImageReadsDeferred::Answer(const std::string& path) {
+    if (const auto problem = known.find(path); problem != known.end()) return {nullptr, problem->second};
+    if (std::find(skipped.begin(), skipped.end(), path) == skipped.end()) skipped.push_back(path);
+    return {nullptr, path + ": image not read yet"};
+}
+
+CachedImageResult LoadSharedImage(const std::string& path) {
+    std::promise<CachedImageResult> promise;
+    {
+        std::unique_lock lock(cacheGuard);
+        CacheEntry& entry = cache[path];
+        if (SharedImage cached = entry.image.lock()) return {cached, {}};
+        if (deferredHere) {
+            if (!entry.reading.valid()) cache.erase(path);
+            return deferredHere->Answer(path);
+        }
+        if (entry.reading.valid()) {
+            // Another thread reads this file: its result is ours too.
+            const std::shared_future<CachedImageResult> reading = entry.reading;
+            lock.unlock();
+            return reading.get();
+        }
+        entry.reading = promise.get_future().share();
     }
-    SharedImage image = std::make_shared<const ImageBuffer>(std::move(read.image));
-    cache[path] = image;
-    return {image, {}};
+    // The file is read outside the lock, so that other files are read meanwhile.
+    CachedImageResult result;
+    try {
+        result = ReadShared(path);
+    } catch (...) {
+        {
+            const std::lock_guard lock(cacheGuard);
+            cache.erase(path);
+        }
+        promise.set_exception(std::current_exception());
+        throw;
+    }
+    {
+        const std::lock_guard lock(cacheGuard);
+        if (result.image) {
+            CacheEntry& entry = cache[path];
+            entry.image = result.image;
+            entry.reading = {};
+        } else {
+            cache.erase(path);
+        }
+    }
+    promise.set_value(result);
+    return result;
 }

@@ -161,6 +161,39 @@ TEST_F(StudioWindowKeysTest, FrameRangeIsEditedAndSavedWithTheScene) {
     EXPECT_FALSE(window->isWindowModified());
 }
 
+// Each change of the start or end frame is an undo step named after its
+// field; undo and redo bring the range, the scene's and the bar's, back.
+TEST_F(StudioWindowKeysTest, RangeEditsAreUndoSteps) {
+    studio::qt::TimeBar* bar = window->Time();
+    TypeFrame(bar->StartField(), 10);
+    TypeFrame(bar->EndField(), 80);
+    TypeFrame(bar->StartField(), 90);  // past the end: the end moves along, one step
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Start Frame", "End Frame", "Start Frame"}));
+    ASSERT_GT(bar->End(), 90);
+
+    // The last undo gives the scene back its lack of a range: the bar shows the default.
+    const struct {
+        int start, end;
+        bool stored;
+    } expected[] = {{10, 80, true}, {10, 100, true}, {0, 100, false}};
+    for (const auto& range : expected) {
+        window->UndoAction()->trigger();
+        EXPECT_EQ(bar->Start(), range.start);
+        EXPECT_EQ(bar->End(), range.end);
+        EXPECT_EQ(bar->StartField()->value(), range.start);
+        EXPECT_EQ(bar->EndField()->value(), range.end);
+        const std::optional<Interval> stored = window->Session().AnimationRange();
+        ASSERT_EQ(stored.has_value(), range.stored);
+        if (!stored) continue;
+        EXPECT_EQ(stored->Start(), range.start * kFrame);
+        EXPECT_EQ(stored->End(), range.end * kFrame);
+    }
+    window->RedoAction()->trigger();
+    EXPECT_EQ(bar->Start(), 10);
+    EXPECT_EQ(bar->End(), 100);
+    EXPECT_EQ(RedoNames(), (std::vector<std::string>{"End Frame", "Start Frame"}));
+}
+
 // With Auto Key off, an edit of an animated value moves all its keys: the
 // status bar says so. With Auto Key on, or without keys, nothing is said.
 TEST_F(StudioWindowKeysTest, MovingEveryKeyIsToldInTheStatusBar) {

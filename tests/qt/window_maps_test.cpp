@@ -4,19 +4,26 @@
 
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "resources/tintora_ids.h"
 #include "studio/qt/button_widgets.h"
+#include "studio/qt/combo_widget.h"
 #include "studio/qt/map_slots.h"
 #include "studio/render/image_file.h"
 #include "studio/textures/bitmap_texture.h"
@@ -106,6 +113,7 @@ TEST_F(StudioWindowMapsTest, MissingBitmapInASceneIsListedOnceAndMarked) {
     // A new scene first, so that no bitmap holds the image read before.
     ASSERT_TRUE(window->NewScene());
     ASSERT_TRUE(window->OpenScene(QString::fromStdString(Path("scene.tnts"))));
+    WaitForImages();
     ASSERT_NE(Slot(MAP_SOURCE), nullptr);
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_TRUE(warned[0].contains("gone.png")) << warned[0].toStdString();
@@ -205,6 +213,90 @@ TEST_F(StudioWindowMapsTest, ImagesAreReadWithoutBlockingTheWindow) {
     EXPECT_EQ(dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE))->FileName(), Path("b.png"));
     EXPECT_FALSE(window->BusyIndicator()->isVisible());
     EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Map Change", "Invert"}));
+}
+
+// File ▸ Open reads the scene's images off the window's thread: while a
+// slow read is held back the scene before stays in use, then the scene opens
+// with its bitmap showing the image.
+TEST_F(StudioWindowMapsTest, OpenReadsTheSceneImagesOffTheWindowThread) {
+    Assign(kSourceButton, TextureKind::Bitmap, Path("b.png"));
+    window->Hooks().saveFile = [&] { return QString::fromStdString(Path("scene.tnts")); };
+    ASSERT_TRUE(window->SaveSceneAs());
+    ASSERT_TRUE(window->NewScene());  // no bitmap holds the image any more
+    Texmap* before = window->Session().Root();
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::thread::id> readers;
+    std::mutex readersGuard;
+    SetImageReadHook([&, released](const std::string&) {
+        {
+            const std::lock_guard lock(readersGuard);
+            readers.push_back(std::this_thread::get_id());
+        }
+        released.wait();
+    });
+    window->Hooks().openFile = [&] { return QString::fromStdString(Path("scene.tnts")); };
+    ASSERT_TRUE(window->OpenScene());
+    EXPECT_TRUE(window->ReadingImages());
+    EXPECT_TRUE(window->BusyIndicator()->isVisible());
+    EXPECT_EQ(window->Session().Root(), before);
+    ClickCheckBox(kInvert);
+    EXPECT_EQ(IntParam(PB_INVERT), 1);
+    release.set_value();
+    WaitForImages();
+    SetImageReadHook(nullptr);
+
+    ASSERT_NE(window->Session().Root(), before);
+    auto* bitmap = dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_NE(bitmap->Image(), nullptr);
+    EXPECT_EQ(IntParam(PB_INVERT), 0) << "the scene as saved";
+    EXPECT_TRUE(warned.empty());
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_NE(readers[0], std::this_thread::get_id());
+    EXPECT_EQ(window->Session().Path(), Path("scene.tnts"));
+}
+
+// The wheel over a list or number field of the scrolled rollups scrolls
+// them and leaves the field as it is, unless the field has the focus.
+TEST_F(StudioWindowMapsTest, WheelScrollsTheRollupsUnlessTheFieldHasFocus) {
+    Assign(kSatGainMap, TextureKind::Checker);
+    window->resize(450, 420);
+    QTest::qWait(0);
+    studio::qt::RollupView& view = window->Rollups();
+    QScrollBar* scroll = view.verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    auto* tiles = qobject_cast<QDoubleSpinBox*>(window->MapSettings().Field(MAP_SAT_GAIN, CheckerTex::TILES));
+    QComboBox* list = dynamic_cast<studio::qt::ComboWidget*>(Widget(IDC_R_SOURCE))->Box();
+    ASSERT_NE(tiles, nullptr);
+    const auto shown = [&](QWidget* field) { return field == list ? double(list->currentIndex()) : tiles->value(); };
+    for (QWidget* field : {static_cast<QWidget*>(tiles), static_cast<QWidget*>(list)}) {
+        view.ensureWidgetVisible(field, 0, 60);
+        // Towards whichever end the rollups can scroll to; down the list for
+        // the list, which starts at its first item.
+        const auto wheel = [&](int step) {
+            const QPointF at(field->width() / 2.0, field->height() / 2.0);
+            QWheelEvent event(at, field->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(field, &event);
+        };
+        const double value = shown(field);
+        const int scrolled = scroll->value();
+        window->Rollups().setFocus();
+        wheel(scroll->value() > 0 ? 120 : -120);
+        EXPECT_EQ(shown(field), value) << field->metaObject()->className();
+        EXPECT_NE(scroll->value(), scrolled) << field->metaObject()->className();
+
+        view.ensureWidgetVisible(field, 0, 60);
+        const int still = scroll->value();
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        wheel(-120);
+        EXPECT_NE(shown(field), value) << field->metaObject()->className();
+        EXPECT_EQ(scroll->value(), still) << field->metaObject()->className();
+    }
+    EXPECT_NE(IntParam(PB_R_SOURCE), 0) << "the focused list's wheel chose another channel";
 }
 
 }  // namespace
