@@ -2,10 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/messages.h"
 #include "studio/render/image_file.h"
@@ -16,6 +20,14 @@
 #include "texture/tintora_map.h"
 
 namespace {
+
+// The memory this process holds in RAM, from /proc (0 where there is none).
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
 
 struct DeleteThis {
     void operator()(Animatable* a) const { a->DeleteThis(); }
@@ -99,6 +111,37 @@ void BM_EvaluateBitmapSource(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_EvaluateBitmapSource)->ArgName("batch")->Arg(0)->Arg(1);
+
+// Reading a 4096 x 4096 8-bit PNG of noise into a bitmap texture: the time,
+// and the memory the texture then holds ("held_MB", resident memory gained).
+void BM_LoadBitmap4096(benchmark::State& state) {
+    constexpr int kSide = 4096;
+    const std::string path = (std::filesystem::temp_directory_path() / "tintora_bench_4096.png").string();
+    ImageBuffer image(kSide, kSide);
+    std::uint32_t seed = 1;
+    for (ColorRGBA& pixel : image.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = {float(seed >> 24) / 255.0f, float((seed >> 16) & 255) / 255.0f, float((seed >> 8) & 255) / 255.0f, 1};
+    }
+    if (const std::string error = WriteImage(path, image); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    image = ImageBuffer();
+    double heldBytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = ResidentBytes();
+        auto* bitmap = new BitmapTex();
+        bitmap->SetFileName(path);
+        heldBytes = double(ResidentBytes() - before);
+        state.PauseTiming();
+        bitmap->DeleteThis();
+        state.ResumeTiming();
+    }
+    state.counters["held_MB"] = heldBytes / 1e6;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadBitmap4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EvaluateAllMaps(benchmark::State& state) {
     MapPtr map = NewLook();
