@@ -46,9 +46,9 @@ ImageRequest MainWindow::ImageToPreview() {
         return {};
     }
     imageWanted = true;
-    const QSize size = FitWithin(image->width, image->height, ImagePreviewSide);
-    imageCaption = tr("%1, %2 × %3").arg(file).arg(image->width).arg(image->height);
-    if (size != QSize(image->width, image->height))
+    const QSize size = FitWithin(image->Width(), image->Height(), ImagePreviewSide);
+    imageCaption = tr("%1, %2 × %3").arg(file).arg(image->Width()).arg(image->Height());
+    if (size != QSize(image->Width(), image->Height()))
         imageCaption += tr(" (previewed at %1 × %2)").arg(size.width()).arg(size.height());
     return {bitmap, size};
 }

@@ -25,6 +25,7 @@ std::string ReadBands(ImageRowReader& in, ImageBuffer& image) {
         for (std::size_t i = 0; i < band.size(); i += channels)
             image.pixels.push_back(PixelFromChannels(&band[i], layout.channels));
     }
+    image.pixels.shrink_to_fit();  // the growth left room to spare
     image.width = layout.width;
     image.height = layout.height;
     return {};
@@ -32,23 +33,30 @@ std::string ReadBands(ImageRowReader& in, ImageBuffer& image) {
 
 }  // namespace
 
-ImageReadResult ReadImage(const std::string& path) {
-    ImageReadResult result;
-    std::unique_ptr<ImageRowReader> in = OpenImageReader(path, result.error);
-    if (!in) return result;
+std::string ReadWholeImage(const std::string& path, const ImageRowReader& in,
+                           const std::function<std::string()>& read) {
     std::string error;
     try {
-        error = ReadBands(*in, result.image);
+        error = read();
     } catch (const std::bad_alloc&) {
-        const ImageLayout layout = in->Layout();
+        const ImageLayout layout = in.Layout();
         error = "not enough memory for a " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                 " image";
     }
-    if (!error.empty()) {
-        result.image = ImageBuffer();
-        result.error = path + ": " + error;
-    }
+    return error.empty() ? error : path + ": " + error;
+}
+
+ImageReadResult ReadImage(const std::string& path, ImageRowReader& in) {
+    ImageReadResult result;
+    result.error = ReadWholeImage(path, in, [&] { return ReadBands(in, result.image); });
+    if (!result.error.empty()) result.image = ImageBuffer();
     return result;
+}
+
+ImageReadResult ReadImage(const std::string& path) {
+    ImageReadResult result;
+    std::unique_ptr<ImageRowReader> in = OpenImageReader(path, result.error);
+    return in ? ReadImage(path, *in) : result;
 }
 
 std::string WriteImage(const std::string& path, const ImageBuffer& image, PixelDepth depth) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "studio/render/image_buffer.h"
@@ -41,6 +42,14 @@ inline std::string ImageSizeProblem(std::int64_t width, std::int64_t height) {
 /// red, green and blue, and a missing alpha is 1. An image larger than
 /// kMaxImagePixels is refused with a message, before anything is allocated.
 ImageReadResult ReadImage(const std::string& path);
+
+class ImageRowReader;
+/// ReadImage for `path` once it is open as `in` (from OpenImageReader).
+ImageReadResult ReadImage(const std::string& path, ImageRowReader& in);
+/// Runs `read`, which reads the whole image from `in`, and answers the
+/// problem it answers as "path: problem", or empty. Running out of memory
+/// is such a problem, named with the image's size.
+std::string ReadWholeImage(const std::string& path, const ImageRowReader& in, const std::function<std::string()>& read);
 
 /// Writes `image` to `path` in the format its extension names. The pixels go
 /// to a temporary file in the same folder, which is renamed over `path` only

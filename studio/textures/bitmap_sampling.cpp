@@ -24,27 +24,43 @@ ColorRGBA Lerp(const ColorRGBA& a, const ColorRGBA& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-}  // namespace
-
-BilinearRows RowsAt(const ImageBuffer& image, float v) {
-    const double y = SnapToCentre((1.0 - (double(v) - std::floor(double(v)))) * image.height - 0.5, image.height);
+// The rows of an image `height` pixels high that v falls between.
+BilinearRows RowsOf(int height, float v) {
+    const double y = SnapToCentre((1.0 - (double(v) - std::floor(double(v)))) * height - 0.5, height);
     const double y0 = std::floor(y);
-    return {Wrap((long long)y0, image.height), Wrap((long long)y0 + 1, image.height), float(y - y0)};
+    return {Wrap((long long)y0, height), Wrap((long long)y0 + 1, height), float(y - y0)};
 }
 
-ColorRGBA SampleInRows(const ImageBuffer& image, const BilinearRows& rows, float u) {
+// The blend at u within `rows` of an image `width` pixels wide, whose pixel
+// at (x, y) is pixel(x, y).
+template <class PixelAt>
+ColorRGBA BlendInRows(int width, const BilinearRows& rows, float u, const PixelAt& pixel) {
     // Only the fraction matters once the image repeats; taking it first keeps
     // huge coordinates from losing the pixel position.
-    const double x = SnapToCentre((double(u) - std::floor(double(u))) * image.width - 0.5, image.width);
+    const double x = SnapToCentre((double(u) - std::floor(double(u))) * width - 0.5, width);
     const double x0 = std::floor(x);
     const float fx = float(x - x0);
-    const int left = Wrap((long long)x0, image.width), right = Wrap((long long)x0 + 1, image.width);
-    const ColorRGBA upper = Lerp(image.At(left, rows.top), image.At(right, rows.top), fx);
-    const ColorRGBA lower = Lerp(image.At(left, rows.bottom), image.At(right, rows.bottom), fx);
+    const int left = Wrap((long long)x0, width), right = Wrap((long long)x0 + 1, width);
+    const ColorRGBA upper = Lerp(pixel(left, rows.top), pixel(right, rows.top), fx);
+    const ColorRGBA lower = Lerp(pixel(left, rows.bottom), pixel(right, rows.bottom), fx);
     return Lerp(upper, lower, rows.fy);
+}
+
+}  // namespace
+
+BilinearRows RowsAt(const CachedImage& image, float v) { return RowsOf(image.Height(), v); }
+
+ColorRGBA SampleInRows(const CachedImage& image, const BilinearRows& rows, float u) {
+    return image.WithPixels([&](const auto& pixel) { return BlendInRows(image.Width(), rows, u, pixel); });
+}
+
+ColorRGBA SampleBilinear(const CachedImage& image, float u, float v) {
+    if (image.Empty() || !std::isfinite(u) || !std::isfinite(v)) return {};
+    return SampleInRows(image, RowsAt(image, v), u);
 }
 
 ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v) {
     if (image.Empty() || !std::isfinite(u) || !std::isfinite(v)) return {};
-    return SampleInRows(image, RowsAt(image, v), u);
+    const auto pixel = [&image](int x, int y) -> const ColorRGBA& { return image.At(x, y); };
+    return BlendInRows(image.width, RowsOf(image.height, v), u, pixel);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/render/image_buffer.h"
+#include "studio/textures/cached_image.h"
 
 /// The colour of `image` at texture coordinates (u, v), filtered bilinearly
 /// between the four nearest pixel centres. The image covers 0..1 in u and v
@@ -8,6 +9,7 @@
 /// filter wraps around the edges. An empty image or a coordinate that is not
 /// finite gives transparent black.
 ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v);
+ColorRGBA SampleBilinear(const CachedImage& image, float u, float v);
 
 /// The two rows that texture coordinate v falls between and the weight of
 /// the lower one: the part of SampleBilinear that samples sharing a v share.
@@ -16,6 +18,6 @@ struct BilinearRows {
     float fy = 0.0f;
 };
 /// For a non-empty image and a finite v.
-BilinearRows RowsAt(const ImageBuffer& image, float v);
+BilinearRows RowsAt(const CachedImage& image, float v);
 /// SampleBilinear(image, u, v) for the rows of v, a non-empty image and a finite u.
-ColorRGBA SampleInRows(const ImageBuffer& image, const BilinearRows& rows, float u);
+ColorRGBA SampleInRows(const CachedImage& image, const BilinearRows& rows, float u);

@@ -96,7 +96,7 @@ void BitmapTex::EvaluateColors(ShadingContext* const* samples, int count, ColorR
 Vector3 BitmapTex::EvaluatePerturbation(ShadingContext& sc) {
     if (!image) return {};
     const Point2 uv = sc.UV();
-    const float du = 1.0f / float(image->width), dv = 1.0f / float(image->height);
+    const float du = 1.0f / float(image->Width()), dv = 1.0f / float(image->Height());
     const auto mono = [this](float u, float v) {
         const ColorRGBA c = Sample(u, v);
         return (c.r + c.g + c.b) / 3.0f;

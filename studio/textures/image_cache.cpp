@@ -4,8 +4,6 @@
 #include <future>
 #include <mutex>
 
-#include "studio/render/image_file.h"
-
 namespace {
 
 std::mutex hookGuard;
@@ -22,7 +20,7 @@ void RunReadHook(const std::string& path) {
 
 // A file's image while some texture holds it, and the read under way, if any.
 struct CacheEntry {
-    std::weak_ptr<const ImageBuffer> image;  // weak: the cache never keeps an image alive on its own
+    std::weak_ptr<const CachedImage> image;  // weak: the cache never keeps an image alive on its own
     std::shared_future<CachedImageResult> reading;
 };
 
@@ -33,9 +31,7 @@ thread_local ImageReadsDeferred* deferredHere = nullptr;
 
 CachedImageResult ReadShared(const std::string& path) {
     RunReadHook(path);
-    ImageReadResult read = ReadImage(path);
-    if (!read.error.empty()) return {nullptr, read.error};
-    return {std::make_shared<const ImageBuffer>(std::move(read.image)), {}};
+    return ReadCachedImage(path);
 }
 
 }  // namespace

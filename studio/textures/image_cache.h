@@ -8,14 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/render/image_buffer.h"
-
-using SharedImage = std::shared_ptr<const ImageBuffer>;
-
-struct CachedImageResult {
-    SharedImage image;  ///< null when the file could not be read
-    std::string error;  ///< names the path and the problem
-};
+#include "studio/textures/cached_image.h"
 
 /// The image in `path`, read once and shared until no texture holds it.
 /// Thread-safe: different files are read at the same time, and a caller

@@ -119,13 +119,20 @@ TEST(BatchEvaluation, ProceduralTexturesMatchEachSample) {
     }
 }
 
+// Pixels of 8-bit values that differ from one to the next; opaque unless
+// `alphaVaries`.
+ImageBuffer OddImage(int width, int height, bool alphaVaries) {
+    ImageBuffer image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.At(x, y) = {float(x * 37 % 256) / 255.0f, float(y * 51) / 255.0f, float((x + y) * 29 % 256) / 255.0f,
+                              alphaVaries ? float((x * 7 + y * 40) % 256) / 255.0f : 1.0f};
+    return image;
+}
+
 TEST(BatchEvaluation, BitmapMatchesEachSampleWithTilingAndOffsets) {
     test_support::TempDir temp;
-    ImageBuffer image(7, 5);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x)
-            image.At(x, y) = {float(x * 37 % 256) / 255.0f, float(y * 51) / 255.0f, float((x + y) * 29 % 256) / 255.0f,
-                              1.0f};
+    const ImageBuffer image = OddImage(7, 5, false);
     const std::string path = (temp.path / "odd.png").string();
     ASSERT_EQ(WriteImage(path, image), "");
     const float tilings[][4] = {{1, 1, 0, 0}, {2.5f, -3, 0.25f, -0.125f}, {1e-3f, 1e6f, 7, 0}};
@@ -139,6 +146,60 @@ TEST(BatchEvaluation, BitmapMatchesEachSampleWithTilingAndOffsets) {
     TexPtr missing(new BitmapTex);
     static_cast<BitmapTex&>(*missing).SetFileName((temp.path / "missing.png").string());
     ExpectBatchesMatchEachSample(*missing, "bitmap without an image");
+}
+
+struct Evaluated {
+    std::vector<ColorRGBA> colours;
+    std::vector<float> monos;
+};
+
+Evaluated EvaluateInBatches(StandardTexmap& tex, const std::vector<Point2>& uvs) {
+    Samples samples(uvs);
+    Evaluated out{std::vector<ColorRGBA>(uvs.size()), std::vector<float>(uvs.size())};
+    tex.EvaluateColors(samples.pointers.data(), int(uvs.size()), out.colours.data());
+    tex.EvaluateMonos(samples.pointers.data(), int(uvs.size()), out.monos.data());
+    return out;
+}
+
+// A bitmap of `path` tiled and offset by `t` (the four parameters in order).
+TexPtr TiledBitmap(const std::string& path, const float (&t)[4]) {
+    auto* bitmap = new BitmapTex;
+    EXPECT_EQ(bitmap->SetFileName(path), "");
+    for (int p = 0; p < 4; ++p) bitmap->ParamBlock()->SetValue(p, 0, t[p]);
+    Interval valid = WHOLE_INTERVAL;
+    bitmap->Update(0, valid);
+    return TexPtr(bitmap);
+}
+
+// A bitmap of an 8-bit file, held as bytes, evaluates bit for bit as one of
+// the same pixels held as floats (a float EXR of what ReadImage gives).
+TEST(BatchEvaluation, BitmapOfBytesMatchesTheSamePixelsAsFloats) {
+    test_support::TempDir temp;
+    const ImageBuffer image = OddImage(9, 6, true);
+    const std::string bytesPath = (temp.path / "bytes.png").string(), floatsPath = (temp.path / "floats.exr").string();
+    ASSERT_EQ(WriteImage(bytesPath, image), "");
+    const ImageReadResult read = ReadImage(bytesPath);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(WriteImage(floatsPath, read.image, PixelDepth::Float32), "");
+    const std::vector<Point2> uvs = Coordinates();
+    const float tilings[][4] = {{1, 1, 0, 0}, {2.5f, -3, 0.25f, -0.125f}, {1e-3f, 1e6f, 7, 0}};
+    for (const auto& t : tilings) {
+        const TexPtr bytes = TiledBitmap(bytesPath, t), floats = TiledBitmap(floatsPath, t);
+        auto& fromBytes = static_cast<BitmapTex&>(*bytes);
+        auto& fromFloats = static_cast<BitmapTex&>(*floats);
+        ASSERT_TRUE(fromBytes.Image() && fromBytes.Image()->EightBit());
+        ASSERT_TRUE(fromFloats.Image() && !fromFloats.Image()->EightBit());
+        const Evaluated a = EvaluateInBatches(fromBytes, uvs), b = EvaluateInBatches(fromFloats, uvs);
+        for (std::size_t i = 0; i < uvs.size(); ++i) {
+            StudioShadingContext one(uvs[i], {uvs[i].x, uvs[i].y, 0.0f}, 0), other = one;
+            const std::string where = "tiling " + std::to_string(t[0]) + ", sample " + std::to_string(i);
+            ASSERT_TRUE(SameColour(a.colours[i], b.colours[i])) << where;
+            ASSERT_TRUE(SameBits(a.monos[i], b.monos[i])) << where;
+            ASSERT_TRUE(SameColour(fromBytes.EvaluateColor(one), fromFloats.EvaluateColor(other))) << where;
+            const Vector3 slope = fromBytes.EvaluatePerturbation(one), same = fromFloats.EvaluatePerturbation(other);
+            ASSERT_TRUE(SameBits(slope.x, same.x) && SameBits(slope.y, same.y)) << where;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "studio/textures/cached_image.h"
+
+#include <algorithm>
+
+#include "studio/render/image_file.h"
+#include "studio/render/image_reader.h"
+
+namespace {
+
+// A pixel of 1 to 4 channels as RGBA bytes, as PixelFromChannels makes
+// floats: grey fills red, green and blue, and a missing alpha is 255.
+void ToRgba(const std::uint8_t* c, std::size_t channels, std::uint8_t* rgba) {
+    const bool grey = channels < 3;
+    rgba[0] = c[0];
+    rgba[1] = grey ? c[0] : c[1];
+    rgba[2] = grey ? c[0] : c[2];
+    rgba[3] = channels % 2 == 0 ? c[channels - 1] : 255;
+}
+
+// The pixels of an 8-bit `in` as RGBA bytes, band by band, growing with the
+// rows read as ReadImage does.
+std::string ReadByteBands(ImageRowReader& in, std::vector<std::uint8_t>& rgba) {
+    const ImageLayout layout = in.Layout();
+    const std::size_t channels = std::size_t(layout.channels);
+    const int rows = BandRows(layout.width);
+    std::vector<std::uint8_t> band;
+    for (int first = 0; first < layout.height; first += rows) {
+        const int end = std::min(first + rows, layout.height);
+        band.resize(std::size_t(end - first) * std::size_t(layout.width) * channels);
+        if (!in.ReadRows(first, end, SampleType::UInt8, band.data())) return in.Error();
+        std::size_t at = rgba.size();
+        rgba.resize(at + band.size() / channels * 4);
+        for (std::size_t i = 0; i < band.size(); i += channels, at += 4) ToRgba(&band[i], channels, &rgba[at]);
+    }
+    rgba.shrink_to_fit();  // the growth left room to spare
+    return {};
+}
+
+// Whether `in` makes of each byte the float ColorOfBytes makes, as the
+// readers do: bytes are kept only when they give exactly the floats a read
+// as floats gives.
+bool ReadsBytesAsColorOfBytes(const ImageRowReader& in) {
+    float table[256];
+    in.ByteToFloat(table);
+    for (int i = 0; i < 256; ++i)
+        if (table[i] != float(i) * kByteScale) return false;
+    return true;
+}
+
+}  // namespace
+
+CachedImage::CachedImage(ImageBuffer pixels) : width(pixels.width), height(pixels.height), floats(std::move(pixels)) {}
+
+CachedImage::CachedImage(int w, int h, std::vector<std::uint8_t> rgba) : width(w), height(h), bytes(std::move(rgba)) {}
+
+std::size_t CachedImage::BytesHeld() const { return bytes.capacity() + floats.pixels.capacity() * sizeof(ColorRGBA); }
+
+void CachedImage::ReadRow(int y, std::span<ColorRGBA> row) const {
+    for (int x = 0; x < width; ++x) row[std::size_t(x)] = Pixel(x, y);
+}
+
+CachedImageResult ReadCachedImage(const std::string& path) {
+    std::string error;
+    std::unique_ptr<ImageRowReader> in = OpenImageReader(path, error);
+    if (!in) return {nullptr, error};
+    const ImageLayout layout = in->Layout();
+    if (!layout.eightBit || !ReadsBytesAsColorOfBytes(*in)) {
+        ImageReadResult read = ReadImage(path, *in);
+        if (!read.error.empty()) return {nullptr, read.error};
+        return {std::make_shared<const CachedImage>(std::move(read.image)), {}};
+    }
+    std::vector<std::uint8_t> rgba;
+    error = ReadWholeImage(path, *in, [&] { return ReadByteBands(*in, rgba); });
+    if (!error.empty()) return {nullptr, error};
+    return {std::make_shared<const CachedImage>(layout.width, layout.height, std::move(rgba)), {}};
+}
