@@ -6,6 +6,7 @@
 namespace {
 
 int Wrap(long long i, int size) {
+    if (i >= 0 && i < size) return int(i);  // nearly always: spares the division
     const long long m = i % size;
     return int(m < 0 ? m + size : m);
 }
