@@ -41,16 +41,6 @@ void HSVtoRGBBatch(const int* h, const int* s, const int* v, int count, DWORD* r
 
 namespace {
 
-class IndexContext : public ShadingContext {
-public:
-    explicit IndexContext(int i) : index(i) {}
-    TimeValue CurTime() const override { return 0; }
-    Point2 UV() const override { return {float(index), 0.0f}; }
-    Vector3 P() const override { return {}; }
-    void SetShadeTag(int) override {}
-    int index;
-};
-
 struct WrapCase {
     const char* name;
     int param;

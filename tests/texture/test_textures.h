@@ -73,6 +73,36 @@ private:
     CallLog* log;
 };
 
+/// A source whose colour at a sample is colours[u], u being the sample's
+/// index; it hands `tag` to the context, when set.
+class IndexedSource : public StdTexmap {
+public:
+    std::vector<ColorRGBA> colours;
+    int tag = 0;
+    ColorRGBA EvaluateColor(ShadingContext& sc) override {
+        if (tag) sc.SetShadeTag(tag);
+        return colours[std::size_t(sc.UV().x)];
+    }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+    ReferenceTarget* Clone(RemapDir&) override {
+        auto* copy = new IndexedSource;
+        copy->colours = colours;
+        return copy;
+    }
+};
+
+/// A sample by its index, recording every tag handed to it in order.
+class IndexContext : public ShadingContext {
+public:
+    explicit IndexContext(int i = 0) : index(i) {}
+    TimeValue CurTime() const override { return 0; }
+    Point2 UV() const override { return {float(index), 0.0f}; }
+    Vector3 P() const override { return {}; }
+    void SetShadeTag(int tag) override { tags.push_back(tag); }
+    int index;
+    std::vector<int> tags;
+};
+
 /// Owns a texture the way the host does: deleted through DeleteThis.
 struct DeleteThisDeleter {
     void operator()(Animatable* a) const { a->DeleteThis(); }

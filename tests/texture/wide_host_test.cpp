@@ -39,28 +39,6 @@ void RGBtoHSVBatch(const DWORD* rgb, int count, int* h, int* s, int* v) {
 
 namespace {
 
-class IndexContext : public ShadingContext {
-public:
-    explicit IndexContext(int i) : index(i) {}
-    TimeValue CurTime() const override { return 0; }
-    Point2 UV() const override { return {float(index), 0.0f}; }
-    Vector3 P() const override { return {}; }
-    void SetShadeTag(int) override {}
-    int index;
-};
-
-class IndexedSource : public StdTexmap {
-public:
-    std::vector<ColorRGBA> colours;
-    ColorRGBA EvaluateColor(ShadingContext& sc) override { return colours[std::size_t(sc.UV().x)]; }
-    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
-    ReferenceTarget* Clone(RemapDir&) override {
-        auto* copy = new IndexedSource;
-        copy->colours = colours;
-        return copy;
-    }
-};
-
 bool SameColour(const ColorRGBA& a, const ColorRGBA& b) {
     return std::bit_cast<std::uint32_t>(a.r) == std::bit_cast<std::uint32_t>(b.r) &&
            std::bit_cast<std::uint32_t>(a.g) == std::bit_cast<std::uint32_t>(b.g) &&
