@@ -22,21 +22,23 @@
 
 namespace {
 
-// Counts finished rows and reports them; reports never overlap.
+// Counts finished rows and reports them; reports never overlap, and each
+// reports more rows than the one before: the count is taken under the same
+// lock as the report, so two workers cannot report out of order.
 class RowProgress {
 public:
     explicit RowProgress(const RenderSettings& settings) : report(settings.progress), total(settings.height) {}
     void RowsDone(int rows) {
-        const int done = finished.fetch_add(rows) + rows;
         if (!report) return;
         std::lock_guard lock(reporting);
-        report(done, total);
+        finished += rows;
+        report(finished, total);
     }
 
 private:
     const std::function<void(int, int)>& report;
     const int total;
-    std::atomic<int> finished{0};
+    int finished = 0;
     std::mutex reporting;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -77,6 +78,9 @@ TEST(Renderer, ProgressCountsEveryRowOnce) {
         settings.progress = [&](int done, int total) {
             EXPECT_EQ(total, 33);
             reports.push_back(done);
+            // A slow listener, as a window is: other workers finish rows
+            // meanwhile and queue up behind this report.
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
         };
         RenderTexture(probe, 0, settings);
         ASSERT_FALSE(reports.empty());
