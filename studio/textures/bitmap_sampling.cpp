@@ -59,9 +59,3 @@ ColorRGBA SampleBilinear(const CachedImage& image, float u, float v) {
     if (image.Empty() || !std::isfinite(u) || !std::isfinite(v)) return {};
     return SampleInRows(image, RowsAt(image, v), u);
 }
-
-ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v) {
-    if (image.Empty() || !std::isfinite(u) || !std::isfinite(v)) return {};
-    const auto pixel = [&image](int x, int y) -> const ColorRGBA& { return image.At(x, y); };
-    return BlendInRows(image.width, RowsOf(image.height, v), u, pixel);
-}

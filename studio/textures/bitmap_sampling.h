@@ -1,6 +1,5 @@
 #pragma once
 
-#include "studio/render/image_buffer.h"
 #include "studio/textures/cached_image.h"
 
 /// The colour of `image` at texture coordinates (u, v), filtered bilinearly
@@ -8,7 +7,6 @@
 /// with v = 0 at its bottom row and repeats beyond that (tiling), so the
 /// filter wraps around the edges. An empty image or a coordinate that is not
 /// finite gives transparent black.
-ColorRGBA SampleBilinear(const ImageBuffer& image, float u, float v);
 ColorRGBA SampleBilinear(const CachedImage& image, float u, float v);
 
 /// The two rows that texture coordinate v falls between and the weight of

@@ -55,10 +55,6 @@ CachedImage::CachedImage(int w, int h, std::vector<std::uint8_t> rgba) : width(w
 
 std::size_t CachedImage::BytesHeld() const { return bytes.capacity() + floats.pixels.capacity() * sizeof(ColorRGBA); }
 
-void CachedImage::ReadRow(int y, std::span<ColorRGBA> row) const {
-    for (int x = 0; x < width; ++x) row[std::size_t(x)] = Pixel(x, y);
-}
-
 CachedImageResult ReadCachedImage(const std::string& path) {
     std::string error;
     std::unique_ptr<ImageRowReader> in = OpenImageReader(path, error);

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,6 @@ public:
         if (bytes.empty()) return use([this](int x, int y) -> const ColorRGBA& { return floats.At(x, y); });
         return use([this](int x, int y) { return BytePixel(x, y); });
     }
-    /// Row y as floats: Width() pixels into `row`.
-    void ReadRow(int y, std::span<ColorRGBA> row) const;
 
 private:
     ColorRGBA BytePixel(int x, int y) const {

@@ -65,10 +65,6 @@ int Cell(float whole) {
     return int(m < 0.0 ? m + 256.0 : m) & 255;
 }
 
-}  // namespace
-
-namespace {
-
 // The noise at the offsets (x, y, z) inside lattice cell (X, Y, Z), each
 // cell number in 0..255.
 float NoiseInCell(int X, int Y, int Z, float x, float y, float z) {

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "studio/textures/bitmap_sampling.h"
 
 namespace {
 
 // A 2x2 image: top row red, green; bottom row blue, white.
-ImageBuffer TinyImage() {
+CachedImage TinyImage() {
     ImageBuffer image(2, 2);
     image.At(0, 0) = {1, 0, 0, 1};
     image.At(1, 0) = {0, 1, 0, 1};
     image.At(0, 1) = {0, 0, 1, 1};
     image.At(1, 1) = {1, 1, 1, 0};
-    return image;
+    return CachedImage(std::move(image));
 }
 
 void ExpectNear(const ColorRGBA& got, const ColorRGBA& want, const char* where) {
@@ -24,7 +25,7 @@ void ExpectNear(const ColorRGBA& got, const ColorRGBA& want, const char* where) 
 }
 
 TEST(SampleBilinear, PixelCentresGiveThePixelsWithVZeroAtTheBottom) {
-    const ImageBuffer image = TinyImage();
+    const CachedImage image = TinyImage();
     ExpectNear(SampleBilinear(image, 0.25f, 0.75f), {1, 0, 0, 1}, "top left");
     ExpectNear(SampleBilinear(image, 0.75f, 0.75f), {0, 1, 0, 1}, "top right");
     ExpectNear(SampleBilinear(image, 0.25f, 0.25f), {0, 0, 1, 1}, "bottom left");
@@ -32,7 +33,7 @@ TEST(SampleBilinear, PixelCentresGiveThePixelsWithVZeroAtTheBottom) {
 }
 
 TEST(SampleBilinear, BlendsBetweenCentresAndWrapsAcrossEdges) {
-    const ImageBuffer image = TinyImage();
+    const CachedImage image = TinyImage();
     ExpectNear(SampleBilinear(image, 0.5f, 0.75f), {0.5f, 0.5f, 0, 1}, "between top pixels");
     ExpectNear(SampleBilinear(image, 0.5f, 0.5f), {0.5f, 0.5f, 0.5f, 0.75f}, "centre of all four");
     // u = 0 lies halfway between the last and the first column.
@@ -41,7 +42,7 @@ TEST(SampleBilinear, BlendsBetweenCentresAndWrapsAcrossEdges) {
 }
 
 TEST(SampleBilinear, TilesRepeatTheImage) {
-    const ImageBuffer image = TinyImage();
+    const CachedImage image = TinyImage();
     const float points[][2] = {{0.1f, 0.2f}, {0.25f, 0.75f}, {0.6f, 0.9f}, {0.99f, 0.01f}};
     for (const auto& p : points)
         for (float shift : {1.0f, -1.0f, 3.0f, -7.0f}) {
@@ -52,10 +53,10 @@ TEST(SampleBilinear, TilesRepeatTheImage) {
 }
 
 TEST(SampleBilinear, EmptyImageOrNonFiniteCoordinatesGiveTransparentBlack) {
-    const ImageBuffer image = TinyImage();
+    const CachedImage image = TinyImage();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(SampleBilinear(ImageBuffer(), 0.5f, 0.5f), ColorRGBA{});
+    EXPECT_EQ(SampleBilinear(CachedImage(), 0.5f, 0.5f), ColorRGBA{});
     EXPECT_EQ(SampleBilinear(image, nan, 0.5f), ColorRGBA{});
     EXPECT_EQ(SampleBilinear(image, 0.5f, inf), ColorRGBA{});
     const ColorRGBA far = SampleBilinear(image, 3e9f, -5e8f);

@@ -83,14 +83,9 @@ TEST(CachedImage, HoldsEightBitFilesAsBytesWithThePixelsReadImageGives) {
         ASSERT_EQ(image.Height(), kHeight);
         EXPECT_EQ(image.EightBit(), c.bytes);
         EXPECT_EQ(image.BytesHeld(), std::size_t(kWidth * kHeight) * (c.bytes ? 4 : sizeof(ColorRGBA)));
-        std::vector<ColorRGBA> row(kWidth);
-        for (int y = 0; y < kHeight; ++y) {
-            image.ReadRow(y, row);
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
                 EXPECT_TRUE(SameColour(image.Pixel(x, y), floats.image.At(x, y))) << x << "," << y;
-                EXPECT_TRUE(SameColour(row[std::size_t(x)], floats.image.At(x, y))) << x << "," << y;
-            }
-        }
     }
 }
 
