@@ -102,6 +102,10 @@ struct ColorRGBA {
     constexpr bool operator==(const ColorRGBA&) const = default;
 };
 
+/// What a colour byte b stands for as a float: b * kColorByteScale (a
+/// product with the float nearest 1/255, as image readers convert).
+constexpr float kColorByteScale = 1.0f / 255.0f;
+
 struct Vector3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     constexpr bool operator==(const Vector3&) const = default;

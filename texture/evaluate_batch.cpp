@@ -114,19 +114,35 @@ void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, Color
         for (int i = 0; i < count; ++i) colours[i] = constantColor;
         return;
     }
+    DWORD words[kBatchChunk];
     for (int first = 0; first < count; first += kBatchChunk) {
         const int n = count - first < kBatchChunk ? count - first : kBatchChunk;
-        if (Texmap* source = subTexmaps[MAP_SOURCE]) {
-            source->EvaluateColors(samples + first, n, colours + first);
-        } else {
-            for (int i = 0; i < n; ++i)
-                colours[first + i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
-        }
-        CorrectChunk(samples + first, colours + first, n);
+        SourceWords(samples + first, n, colours + first, words);
+        CorrectChunk(samples + first, words, n, colours + first);
     }
 }
 
-void TintoraMap::CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours, int count) const {
+void TintoraMap::SourceWords(ShadingContext* const* samples, int count, ColorRGBA* colours, DWORD* words) const {
+    Texmap* source = subTexmaps[MAP_SOURCE];
+    // A source of bytes packs to those same bytes: PackChannel(b * kColorByteScale)
+    // is b for every byte b.
+    if (source && source->EvaluateColorBytes(samples, count, words)) {
+        for (int i = 0; i < count; ++i) {
+            colours[i].a = float(words[i] >> 24) * kColorByteScale;
+            words[i] &= 0xffffffu;
+        }
+        return;
+    }
+    if (source) {
+        source->EvaluateColors(samples, count, colours);
+    } else {
+        for (int i = 0; i < count; ++i)
+            colours[i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
+    }
+    PackColors(colours, count, words);
+}
+
+void TintoraMap::CorrectChunk(ShadingContext* const* samples, DWORD* words, int count, ColorRGBA* colours) const {
     ChunkScales scales;
     if (!ScalingSlotsEmpty()) {
         for (int slot : kScalingOrder) {
@@ -136,9 +152,7 @@ void TintoraMap::CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours
             scales.of[slot] = scales.values[slot];
         }
     }
-    DWORD words[kBatchChunk];
     int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
-    PackColors(colours, count, words);
     RGBtoHSVBatch(words, count, h, s, v);
     AdjustHsv(cache, fixedCorrection, scales, count, h, s, v);
     HSVtoRGBBatch(h, s, v, count, words);

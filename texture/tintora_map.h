@@ -81,9 +81,13 @@ private:
     bool ScalingSlotsEmpty() const { return scalingSlotsEmpty; }
     /// The correction with the cached values, through the update's tables.
     ColorRGBA CorrectFixed(const ColorRGBA& src) const;
-    /// The correction of each of `count` source colours in place, with the
-    /// values that the slots give at the samples; at most 256 of them.
-    void CorrectChunk(ShadingContext* const* samples, ColorRGBA* colours, int count) const;
+    /// The source's colour at each of `count` samples as its packed word,
+    /// with its alpha in `colours` (which the correction keeps).
+    void SourceWords(ShadingContext* const* samples, int count, ColorRGBA* colours, DWORD* words) const;
+    /// The correction of `count` source colours packed as `words` into
+    /// `colours` (alpha stays), with the values that the slots give at the
+    /// samples; at most 256 of them.
+    void CorrectChunk(ShadingContext* const* samples, DWORD* words, int count, ColorRGBA* colours) const;
     void UpdateConstantColor();
     /// A parameter's value at t, narrowing the cache interval; its default
     /// when the block cannot give it.

@@ -48,3 +48,7 @@ inline bool PixelPlace(Point2 uv, int width, int height, int& x, int& y) {
     y = std::min(int((1.0 - v) * height), height - 1);
     return true;
 }
+
+/// PixelPlace of each of `count` coordinates; ys[i] is -1 where it answers
+/// false.
+void PixelPlaces(const Point2* uvs, int count, int width, int height, int* xs, int* ys);

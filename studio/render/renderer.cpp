@@ -43,8 +43,7 @@ private:
 };
 
 void RenderRows(Texmap& texture, RowSamples& samples, ImageBuffer& image, int firstRow, int endRow) {
-    for (int y = firstRow; y < endRow; ++y)
-        texture.EvaluateColors(samples.Row(y, image.height), image.width, &image.At(0, y));
+    for (int y = firstRow; y < endRow; ++y) samples.EvaluateRow(texture, y, image.height, &image.At(0, y));
 }
 
 // While it lives, as many worker threads as `threads` asks for may run: the
@@ -108,8 +107,8 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
     const auto evaluate = [&](Band* band) {
         if (!band->error.empty() || failed.load()) return band;
         for (int y = band->first; y < band->end; ++y)
-            texture.EvaluateColors(band->samples.Row(y, height), width,
-                                   &band->pixels[std::size_t(y - band->first) * std::size_t(width)]);
+            band->samples.EvaluateRow(texture, y, height,
+                                      &band->pixels[std::size_t(y - band->first) * std::size_t(width)]);
         writer.Encode(band->first, band->end, band->pixels.data(), band->encoded);
         return band;
     };

@@ -1,39 +1,61 @@
 #pragma once
 
-// The shading samples of one row of pixels, set up once and reused row
-// after row, for evaluating a whole row in one call.
+// The shading samples of a row of pixels, set up once and reused row after
+// row. A row is evaluated a span of columns at a time: the samples of one
+// span stay in the processor's cache between being placed and being read,
+// where those of a whole wide row would not.
 
+#include <algorithm>
 #include <vector>
 
+#include "host/mtl_base.h"
 #include "studio/render/shading_context.h"
 
 class RowSamples {
 public:
+    /// Columns evaluated in one call.
+    static constexpr int kSpan = 256;
+
     /// Samples at the centres of `width` columns, at time `t`.
-    RowSamples(int width, TimeValue t) : contexts(std::size_t(width)), pointers(std::size_t(width)) {
+    RowSamples(int width, TimeValue t) : us(std::size_t(width)) {
         const float w = float(width);
-        for (int x = 0; x < width; ++x) {
-            StudioShadingContext& sc = contexts[std::size_t(x)];
+        for (int x = 0; x < width; ++x) us[std::size_t(x)] = (float(x) + 0.5f) / w;
+        const std::size_t held = std::size_t(std::min(width, kSpan));
+        contexts.resize(held);
+        for (StudioShadingContext& sc : contexts) {
             sc.SetTime(t);
-            sc.SetUV({(float(x) + 0.5f) / w, 0.0f});
-            pointers[std::size_t(x)] = &sc;
+            pointers.push_back(&sc);
         }
     }
 
-    /// Moves every sample to row y of `height` (row 0 at the top, v = 0 at
-    /// the bottom) and answers them, ready for EvaluateColors.
-    ShadingContext* const* Row(int y, int height) {
+    /// Moves the samples to `count` columns (at most kSpan) from `first` of
+    /// row y of `height` (row 0 at the top, v = 0 at the bottom) and answers
+    /// them, ready for EvaluateColors.
+    ShadingContext* const* Span(int y, int height, int first, int count) {
         const float v = 1.0f - (float(y) + 0.5f) / float(height);
-        for (StudioShadingContext& sc : contexts) {
-            const float u = sc.UV().x;
+        for (int i = 0; i < count; ++i) {
+            StudioShadingContext& sc = contexts[std::size_t(i)];
+            const float u = us[std::size_t(first + i)];
             sc.SetUV({u, v});
             sc.SetP({u, v, 0.0f});
         }
         return pointers.data();
     }
-    int Count() const { return int(contexts.size()); }
+
+    /// Evaluates `texture` at every pixel centre of row y of `height` into
+    /// `colours`, a span at a time.
+    void EvaluateRow(Texmap& texture, int y, int height, ColorRGBA* colours) {
+        const int width = Count();
+        for (int first = 0; first < width; first += kSpan) {
+            const int count = std::min(kSpan, width - first);
+            texture.EvaluateColors(Span(y, height, first, count), count, colours + first);
+        }
+    }
+
+    int Count() const { return int(us.size()); }
 
 private:
+    std::vector<float> us;  // u of each column's centre
     std::vector<StudioShadingContext> contexts;
     std::vector<ShadingContext*> pointers;
 };

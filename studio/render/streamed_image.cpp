@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "studio/render/byte_pixel.h"
 #include "studio/render/image_reader.h"
 #include "studio/render/pixel_place.h"
 
@@ -30,6 +32,7 @@ std::string StreamedImageTex::Open(const std::string& file) {
     eightBit = layout.eightBit;
     // Bytes become floats exactly as a whole-image read as floats makes them.
     reader->input->ByteToFloat(byteToFloat);
+    bytesScaled = eightBit && IsByteScaleTable(byteToFloat);
     nextRow = 0;
     SetBands(bandRows, slotCount);
     return {};
@@ -39,7 +42,8 @@ void StreamedImageTex::SetBands(int rows, int slots) {
     bandRows = rows > 0 ? rows : 1;
     slotCount = slots > 0 ? slots : 1;
     const std::size_t values = std::size_t(bandRows) * std::size_t(width) * std::size_t(channels);
-    bytes.assign(eightBit ? std::size_t(slotCount) : 0, std::vector<unsigned char>(values));
+    // One byte to spare, so that the last pixel's bytes can be read as a word.
+    bytes.assign(eightBit ? std::size_t(slotCount) : 0, std::vector<unsigned char>(values + 1));
     floats.assign(eightBit ? 0 : std::size_t(slotCount), std::vector<float>(values));
     slotBand = std::make_unique<std::atomic<int>[]>(std::size_t(slotCount));
     for (int i = 0; i < slotCount; ++i) slotBand[std::size_t(i)].store(-1, std::memory_order_relaxed);
@@ -114,41 +118,78 @@ ColorRGBA StreamedImageTex::EvaluateColor(ShadingContext& sc) {
     return row ? PixelOf(row, x) : ColorRGBA{};
 }
 
-// Samples are taken in runs: first every pixel place of a run, then the
-// pixels, in loops of their own. A run usually lies in one row, whose band
-// is looked up once.
-void StreamedImageTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    constexpr int kRun = 256;
+// Samples are taken in runs: first every coordinate of a run, then their
+// pixel places, then the pixels, in loops of their own.
+template <class TakePixels>
+void StreamedImageTex::PlaceRuns(ShadingContext* const* samples, int count, TakePixels take) {
+    Point2 uvs[kRun];
     int xs[kRun], ys[kRun];
     for (int first = 0; first < count; first += kRun) {
         const int n = std::min(kRun, count - first);
         for (int i = 0; i < n; ++i) {
             ShadingContext& sc = *samples[first + i];
             if (shadeTag) sc.SetShadeTag(shadeTag);
-            if (!::PixelPlace(sc.UV(), width, height, xs[i], ys[i])) ys[i] = -1;
+            uvs[i] = sc.UV();
         }
-        Gather(xs, ys, n, colours + first);
+        PixelPlaces(uvs, n, width, height, xs, ys);
+        take(xs, ys, n, first);
     }
 }
 
-void StreamedImageTex::Gather(const int* xs, const int* ys, int n, ColorRGBA* colours) const {
-    const bool rgbBytes = eightBit && channels == 3;  // the usual case
-    int lastY = -1;
-    const void* row = nullptr;
-    for (int i = 0; i < n; ++i) {
-        if (ys[i] != lastY) {
-            lastY = ys[i];
-            row = lastY < 0 ? nullptr : RowData(lastY);
-        }
-        if (!row) {
-            colours[i] = {};
-        } else if (rgbBytes) {
-            const unsigned char* p = static_cast<const unsigned char*>(row) + std::size_t(xs[i]) * 3;
-            colours[i] = {byteToFloat[p[0]], byteToFloat[p[1]], byteToFloat[p[2]], 1.0f};
-        } else {
-            colours[i] = PixelOf(row, xs[i]);
-        }
+// Calls take(row, first, end) for each run of places in one row, whose band
+// is then looked up once; row is null where no band holds it.
+template <class TakeRow>
+void StreamedImageTex::RowRuns(const int* ys, int n, TakeRow take) const {
+    for (int first = 0; first < n;) {
+        const int y = ys[first];
+        int end = first + 1;
+        while (end < n && ys[end] == y) ++end;
+        take(y < 0 ? nullptr : RowData(y), first, end);
+        first = end;
     }
+}
+
+void StreamedImageTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    if (bytesScaled) {
+        DWORD words[kRun];
+        PlaceRuns(samples, count, [&](const int* xs, const int* ys, int n, int first) {
+            GatherWords(xs, ys, n, words);
+            for (int i = 0; i < n; ++i) StoreColorOfWord(words[i], &colours[first + i]);
+        });
+        return;
+    }
+    PlaceRuns(samples, count, [&](const int* xs, const int* ys, int n, int first) {
+        RowRuns(ys, n, [&](const void* row, int begin, int end) {
+            for (int i = begin; i < end; ++i) colours[first + i] = row ? PixelOf(row, xs[i]) : ColorRGBA{};
+        });
+    });
+}
+
+bool StreamedImageTex::EvaluateColorBytes(ShadingContext* const* samples, int count, DWORD* rgba) {
+    if (!bytesScaled) return false;
+    PlaceRuns(samples, count,
+              [&](const int* xs, const int* ys, int n, int first) { GatherWords(xs, ys, n, rgba + first); });
+    return true;
+}
+
+void StreamedImageTex::GatherWords(const int* xs, const int* ys, int n, DWORD* rgba) const {
+    RowRuns(ys, n, [&](const void* row, int first, int end) {
+        const auto* bytesOfRow = static_cast<const std::uint8_t*>(row);
+        if (!row) {
+            std::fill(rgba + first, rgba + end, DWORD(0));
+        } else if (channels == 3) {  // the usual case
+            // A pixel's three bytes are read with the next one (the band has
+            // a byte to spare after its last pixel), which opaque alpha replaces.
+            for (int i = first; i < end; ++i) {
+                std::uint32_t word;
+                std::memcpy(&word, bytesOfRow + std::size_t(xs[i]) * 3, sizeof word);
+                rgba[i] = word | 0xff000000u;
+            }
+        } else {
+            for (int i = first; i < end; ++i)
+                rgba[i] = RgbaWordOfPixel(bytesOfRow + std::size_t(xs[i]) * std::size_t(channels), channels);
+        }
+    });
 }
 
 ReferenceTarget* StreamedImageTex::Clone(RemapDir&) {

@@ -35,6 +35,9 @@ public:
 
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    /// The bytes of the pixels, for an 8-bit image whose reader converts a
+    /// byte as kColorByteScale says (the PNG reader does).
+    bool EvaluateColorBytes(ShadingContext* const* samples, int count, DWORD* rgba) override;
     RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     ReferenceTarget* Clone(RemapDir& remap) override;
 
@@ -45,15 +48,23 @@ private:
     /// The stored samples of row y, or null when its band is not loaded.
     const void* RowData(int y) const;
     ColorRGBA PixelOf(const void* row, int x) const;
-    /// The pixels (xs[i], ys[i]); transparent black where ys[i] is -1 or the
-    /// row is not loaded.
-    void Gather(const int* xs, const int* ys, int n, ColorRGBA* colours) const;
+    static constexpr int kRun = 256;  ///< samples placed at a time
+    /// Places the samples a run at a time and hands each run's places to
+    /// take(xs, ys, n, first), ys[i] -1 where a sample has none.
+    template <class TakePixels>
+    void PlaceRuns(ShadingContext* const* samples, int count, TakePixels take);
+    template <class TakeRow>
+    void RowRuns(const int* ys, int n, TakeRow take) const;
+    /// The pixels (xs[i], ys[i]) of an 8-bit image as RGBA words;
+    /// transparent black where ys[i] is -1 or the row is not loaded.
+    void GatherWords(const int* xs, const int* ys, int n, DWORD* rgba) const;
     struct Reader;
     std::unique_ptr<Reader> reader;
     std::string path;
     int width = 0, height = 0, channels = 0;
     bool eightBit = false;
     float byteToFloat[256] = {};  // the reader's own conversion of each byte
+    bool bytesScaled = false;     // 8 bits, and that conversion is float(b) * kColorByteScale
     int bandRows = 1;
     std::vector<std::vector<unsigned char>> bytes;  // per slot, 8-bit images
     std::vector<std::vector<float>> floats;         // per slot, other images

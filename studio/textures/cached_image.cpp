@@ -1,21 +1,12 @@
 #include "studio/textures/cached_image.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "studio/render/image_file.h"
 #include "studio/render/image_reader.h"
 
 namespace {
-
-// A pixel of 1 to 4 channels as RGBA bytes, as PixelFromChannels makes
-// floats: grey fills red, green and blue, and a missing alpha is 255.
-void ToRgba(const std::uint8_t* c, std::size_t channels, std::uint8_t* rgba) {
-    const bool grey = channels < 3;
-    rgba[0] = c[0];
-    rgba[1] = grey ? c[0] : c[1];
-    rgba[2] = grey ? c[0] : c[2];
-    rgba[3] = channels % 2 == 0 ? c[channels - 1] : 255;
-}
 
 // The pixels of an 8-bit `in` as RGBA bytes, band by band, growing with the
 // rows read as ReadImage does.
@@ -30,7 +21,10 @@ std::string ReadByteBands(ImageRowReader& in, std::vector<std::uint8_t>& rgba) {
         if (!in.ReadRows(first, end, SampleType::UInt8, band.data())) return in.Error();
         std::size_t at = rgba.size();
         rgba.resize(at + band.size() / channels * 4);
-        for (std::size_t i = 0; i < band.size(); i += channels, at += 4) ToRgba(&band[i], channels, &rgba[at]);
+        for (std::size_t i = 0; i < band.size(); i += channels, at += 4) {
+            const std::uint32_t word = RgbaWordOfPixel(&band[i], int(channels));
+            std::memcpy(&rgba[at], &word, sizeof word);
+        }
     }
     rgba.shrink_to_fit();  // the growth left room to spare
     return {};
@@ -42,9 +36,7 @@ std::string ReadByteBands(ImageRowReader& in, std::vector<std::uint8_t>& rgba) {
 bool ReadsBytesAsColorOfBytes(const ImageRowReader& in) {
     float table[256];
     in.ByteToFloat(table);
-    for (int i = 0; i < 256; ++i)
-        if (table[i] != float(i) * kByteScale) return false;
-    return true;
+    return IsByteScaleTable(table);
 }
 
 }  // namespace

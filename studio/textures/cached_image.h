@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/render/byte_pixel.h"
 #include "studio/render/image_buffer.h"
-#include "studio/textures/byte_pixel.h"
 
 class CachedImage {
 public:

@@ -92,7 +92,7 @@ TEST(MemoryImage, EachPixelCentreShowsItsOwnPixel) {
     MemoryImageTex texture(samples.data(), layout);
     RowSamples row(7, 0);
     for (int y = 0; y < 5; ++y) {
-        ShadingContext* const* contexts = row.Row(y, 5);
+        ShadingContext* const* contexts = row.Span(y, 5, 0, 7);
         for (int x = 0; x < 7; ++x)
             EXPECT_TRUE(SameBits(texture.EvaluateColor(*contexts[x]), PixelOf(samples.data(), layout, x, y)))
                 << x << "," << y;

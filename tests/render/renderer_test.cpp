@@ -42,29 +42,32 @@ public:
     std::atomic<int> outOfOrder{0};
 };
 
+// Widths of one part of a span and of several spans, the last one partial.
 TEST(Renderer, EveryPixelIsTheTexturesColourAtItsCentreForAnyThreadCount) {
-    for (int threads : {1, 2, 4, 0}) {
-        ProbeTex probe;
-        RenderSettings settings;
-        settings.width = 7;
-        settings.height = 5;
-        settings.threads = threads;
-        const ImageBuffer image = RenderTexture(probe, 320, settings);
-        ASSERT_EQ(image.width, 7);
-        ASSERT_EQ(image.height, 5);
-        EXPECT_EQ(probe.updates, 1) << threads << " threads";
-        EXPECT_EQ(probe.outOfOrder, 0) << threads << " threads";
-        ProbeTex reference;
-        Interval valid = WHOLE_INTERVAL;
-        reference.Update(320, valid);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 7; ++x) {
-                const float u = (float(x) + 0.5f) / 7.0f, v = 1.0f - (float(y) + 0.5f) / 5.0f;
-                StudioShadingContext sc({u, v}, {u, v, 0}, 320);
-                EXPECT_EQ(image.At(x, y), reference.EvaluateColor(sc)) << x << "," << y << " with " << threads;
-            }
-        EXPECT_LT(image.At(0, 4).g, image.At(0, 0).g) << "v grows upwards";
-    }
+    for (int width : {7, 2 * RowSamples::kSpan + 3})
+        for (int threads : {1, 2, 4, 0}) {
+            ProbeTex probe;
+            RenderSettings settings;
+            settings.width = width;
+            settings.height = 5;
+            settings.threads = threads;
+            const ImageBuffer image = RenderTexture(probe, 320, settings);
+            ASSERT_EQ(image.width, width);
+            ASSERT_EQ(image.height, 5);
+            EXPECT_EQ(probe.updates, 1) << threads << " threads";
+            EXPECT_EQ(probe.outOfOrder, 0) << threads << " threads";
+            ProbeTex reference;
+            Interval valid = WHOLE_INTERVAL;
+            reference.Update(320, valid);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const float u = (float(x) + 0.5f) / float(width), v = 1.0f - (float(y) + 0.5f) / 5.0f;
+                    StudioShadingContext sc({u, v}, {u, v, 0}, 320);
+                    ASSERT_EQ(image.At(x, y), reference.EvaluateColor(sc))
+                        << x << "," << y << " of " << width << " with " << threads;
+                }
+            EXPECT_LT(image.At(0, 4).g, image.At(0, 0).g) << "v grows upwards";
+        }
 }
 
 TEST(Renderer, ProgressCountsEveryRowOnce) {
@@ -217,8 +220,7 @@ TEST(Renderer, ConcurrentRowsOfTintoraGraphsGiveTheSerialImage) {
         for (int w = 0; w < kThreads; ++w) {
             workers.emplace_back([&, w] {
                 RowSamples samples(kWidth, t);
-                for (int y = w; y < kHeight; y += kThreads)
-                    map->EvaluateColors(samples.Row(y, kHeight), kWidth, &image.At(0, y));
+                for (int y = w; y < kHeight; y += kThreads) samples.EvaluateRow(*map, y, kHeight, &image.At(0, y));
             });
         }
         for (std::thread& worker : workers) worker.join();

@@ -15,6 +15,7 @@
 #include "studio/render/renderer.h"
 #include "studio/render/row_samples.h"
 #include "studio/render/streamed_image.h"
+#include "tests/render/png_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +60,57 @@ TEST(StreamedImage, EveryPixelCentreGivesWhatReadImageGives) {
         for (int first = 0; first < 11; first += 3) {
             ASSERT_EQ(streamed.LoadRows(first, std::min(first + 3, 11)), "") << name;
             for (int y = first; y < std::min(first + 3, 11); ++y) {
-                streamed.EvaluateColors(samples.Row(y, 11), 13, row.data());
+                streamed.EvaluateColors(samples.Span(y, 11, 0, 13), 13, row.data());
                 for (int x = 0; x < 13; ++x)
                     ASSERT_TRUE(SameBits(row[std::size_t(x)], whole.image.At(x, y))) << name << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+// 8-bit PNGs of each channel count give their pixels as bytes too, exactly
+// the colours EvaluateColors gives; others decline. Rows of a band no longer
+// held are transparent black either way.
+TEST(StreamedImage, EightBitPixelsAsBytesAreTheColoursEvaluateColorsGives) {
+    TempDir dir;
+    constexpr int kWidth = 5, kHeight = 4;
+    struct Case {
+        int bitDepth, colorType, channels;
+        bool bytes;
+    };
+    for (const Case c :
+         {Case{8, 0, 1, true}, Case{8, 4, 2, true}, Case{8, 2, 3, true}, Case{8, 6, 4, true}, Case{16, 2, 3, false}}) {
+        const int rowBytes = kWidth * c.channels * c.bitDepth / 8;
+        std::vector<png_fixture::Bytes> rows(kHeight, png_fixture::Bytes(std::size_t(rowBytes)));
+        for (int y = 0; y < kHeight; ++y)
+            for (int i = 0; i < rowBytes; ++i) rows[std::size_t(y)][std::size_t(i)] = std::uint8_t(y * 97 + i * 61 + 5);
+        const png_fixture::Bytes file = png_fixture::MakePng({kWidth, kHeight, c.bitDepth, c.colorType, {}}, rows);
+        const fs::path path = dir / ("c" + std::to_string(c.channels) + "_" + std::to_string(c.bitDepth) + ".png");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        const std::string where = path.filename().string();
+
+        StreamedImageTex streamed;
+        ASSERT_EQ(streamed.Open(path), "") << where;
+        streamed.SetBands(2, 1);
+        RowSamples samples(kWidth, 0);
+        ColorRGBA colours[kWidth];
+        DWORD words[kWidth];
+        for (int first : {0, 2}) {
+            ASSERT_EQ(streamed.LoadRows(first, first + 2), "") << where;
+            for (int y = 0; y < kHeight; ++y) {
+                streamed.EvaluateColors(samples.Span(y, kHeight, 0, kWidth), kWidth, colours);
+                ASSERT_EQ(streamed.EvaluateColorBytes(samples.Span(y, kHeight, 0, kWidth), kWidth, words), c.bytes)
+                    << where;
+                if (!c.bytes) continue;
+                for (int x = 0; x < kWidth; ++x) {
+                    const auto channel = [&](int k) { return float((words[x] >> (8 * k)) & 0xff) * kColorByteScale; };
+                    const ColorRGBA fromBytes{channel(0), channel(1), channel(2), channel(3)};
+                    ASSERT_TRUE(SameBits(fromBytes, colours[x])) << where << " " << x << "," << y;
+                    if (y / 2 * 2 != first) {
+                        ASSERT_EQ(words[x], 0u) << where << " row not held";
+                    }
+                }
             }
         }
     }
@@ -78,10 +127,10 @@ TEST(StreamedImage, RowsOfABandNoLongerHeldAreTransparentBlackAndCanBeReadAgain)
     ColorRGBA row[4];
     ASSERT_EQ(streamed.LoadRows(0, 2), "");
     ASSERT_EQ(streamed.LoadRows(2, 4), "");
-    streamed.EvaluateColors(samples.Row(0, 6), 4, row);
+    streamed.EvaluateColors(samples.Span(0, 6, 0, 4), 4, row);
     EXPECT_TRUE(SameBits(row[1], ColorRGBA{})) << "band 0 was replaced by band 1";
     ASSERT_EQ(streamed.LoadRows(0, 2), "") << "reading an earlier band starts the file again";
-    streamed.EvaluateColors(samples.Row(1, 6), 4, row);
+    streamed.EvaluateColors(samples.Span(1, 6, 0, 4), 4, row);
     EXPECT_TRUE(SameBits(row[2], whole.image.At(2, 1)));
     EXPECT_NE(streamed.LoadRows(1, 3), "") << "bands start on band boundaries";
 }

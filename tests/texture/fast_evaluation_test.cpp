@@ -197,14 +197,49 @@ void FillRandomSlots(TintoraMap& map, RandomValues& random, int count, std::vect
     }
 }
 
-void CheckAgainstReference(Slots slots, unsigned seed) {
+/// An 8-bit source, as an image shown pixel for pixel is: its colours are
+/// bytes, which it also gives as bytes.
+class IndexedByteSource final : public IndexedSource {
+public:
+    std::vector<DWORD> words;
+    explicit IndexedByteSource(std::vector<DWORD> rgba) : words(std::move(rgba)) {
+        for (DWORD w : words) {
+            const auto channel = [w](int k) { return float((w >> (8 * k)) & 0xff) * kColorByteScale; };
+            colours.push_back({channel(0), channel(1), channel(2), channel(3)});
+        }
+    }
+    bool EvaluateColorBytes(ShadingContext* const* samples, int count, DWORD* rgba) override {
+        for (int i = 0; i < count; ++i) {
+            if (tag) samples[i]->SetShadeTag(tag);
+            rgba[i] = words[std::size_t(samples[i]->UV().x)];
+        }
+        return true;
+    }
+};
+
+// Random bytes, runs of equal colours among them; over the parameter sets
+// every byte comes up in every channel.
+std::vector<DWORD> RandomWords(RandomValues& random, int count) {
+    std::vector<DWORD> words;
+    while (int(words.size()) < count) {
+        const DWORD w = DWORD(random.Int(0, 0xffffff)) | DWORD(random.Int(0, 255)) << 24;
+        for (int run = random.Chance(0.3) ? random.Int(1, 5) : 1; run > 0 && int(words.size()) < count; --run)
+            words.push_back(w);
+    }
+    return words;
+}
+
+enum class Source { Floats, Bytes };
+
+void CheckAgainstReference(Slots slots, unsigned seed, Source kind = Source::Floats) {
     RandomValues random(seed);
     for (int set = 0; set < kParameterSets; ++set) {
         auto map = NewTintora();
         RandomParameters(*map, random);
         map->SetShadeTag(random.Chance(0.5) ? 7 : 0);
-        auto* source = new IndexedSource;
-        source->colours = RandomColours(random, kColoursPerSet);
+        IndexedSource* source = kind == Source::Bytes ? new IndexedByteSource(RandomWords(random, kColoursPerSet))
+                                                      : new IndexedSource;
+        if (kind == Source::Floats) source->colours = RandomColours(random, kColoursPerSet);
         source->tag = kSourceTag;
         if (slots != Slots::Empty) map->SetSubTexmap(MAP_SOURCE, source);
         std::vector<float> scales[TINTORA_NUM_SLOTS];
@@ -245,6 +280,13 @@ TEST(FastEvaluation, ScaledValuesMatchTheStepsAndTheBatchMatchesEachSample) { Ch
 
 TEST(FastEvaluation, ConstantSourceMatchesTheStepsAndTheBatchMatchesEachSample) {
     CheckAgainstReference(Slots::Empty, 3);
+}
+
+// A source of bytes gives the batch its colours as bytes, which it corrects
+// without packing; each sample gets the same as from the colours.
+TEST(FastEvaluation, ByteSourceMatchesTheStepsAndTheBatchMatchesEachSample) {
+    CheckAgainstReference(Slots::SourceOnly, 4, Source::Bytes);
+    CheckAgainstReference(Slots::Scaled, 5, Source::Bytes);
 }
 
 // Known answers, worked out by hand, on every path a colour can take: the
