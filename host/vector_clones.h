@@ -11,6 +11,15 @@
 #define TINTORA_VECTOR_CLONES
 #endif
 
+// Kernels written with AVX2 intrinsics, picked at run time where the
+// processor has AVX2 (GCC on x86-64 ELF; elsewhere the portable code alone).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define TINTORA_AVX2_KERNELS 1
+#define TINTORA_AVX2 __attribute__((target("avx2")))
+#else
+#define TINTORA_AVX2_KERNELS 0
+#endif
+
 // Per-element steps are inlined into each build of the loops that use them.
 #if defined(__GNUC__)
 #define TINTORA_LANE inline __attribute__((always_inline))

@@ -8,9 +8,13 @@
 #include <limits>
 
 #include "host/types.h"
+#include "host/vector_clones.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
+#endif
+#if TINTORA_AVX2_KERNELS
+#include <immintrin.h>
 #endif
 
 namespace tintora {
@@ -30,11 +34,12 @@ inline DWORD PackColor(float r, float g, float b) {
     return PackChannel(r) | PackChannel(g) << 8 | PackChannel(b) << 16;
 }
 
-/// PackColor of each of `count` colours. With SSE2 a colour's four channels
-/// go through the same double-precision steps side by side: maximum with 0
-/// first (NaN becomes 0), then minimum with 255, then truncation.
-inline void PackColors(const ColorRGBA* colours, int count, DWORD* words) {
+/// PackColor of each of `count` colours, one at a time.
+inline void PackColorsPortable(const ColorRGBA* colours, int count, DWORD* words) {
 #if defined(__SSE2__) || defined(_M_X64)
+    // A colour's four channels go through the same double-precision steps
+    // side by side: maximum with 0 first (NaN becomes 0), then minimum with
+    // 255, then truncation.
     const __m128d scale = _mm_set1_pd(255.0), half = _mm_set1_pd(0.5), top = _mm_set1_pd(255.0);
     const __m128d zero = _mm_setzero_pd();
     const auto pack = [&](__m128d v) {
@@ -51,6 +56,35 @@ inline void PackColors(const ColorRGBA* colours, int count, DWORD* words) {
 #else
     for (int i = 0; i < count; ++i) words[i] = PackColor(colours[i].r, colours[i].g, colours[i].b);
 #endif
+}
+
+#if TINTORA_AVX2_KERNELS
+/// PackColorsPortable with AVX2: the same steps, a colour's four channels as
+/// four doubles, two colours at a time.
+TINTORA_AVX2 inline void PackColorsAvx2(const ColorRGBA* colours, int count, DWORD* words) {
+    const __m256d scale = _mm256_set1_pd(255.0), half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
+    const __m128i rgb = _mm_set1_epi32(0xffffff);
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(&colours[i].r));
+        __m256d b = _mm256_cvtps_pd(_mm_loadu_ps(&colours[i + 1].r));
+        a = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(a, scale), half), zero), scale);
+        b = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(b, scale), half), zero), scale);
+        __m128i bytes = _mm_packs_epi32(_mm256_cvttpd_epi32(a), _mm256_cvttpd_epi32(b));
+        bytes = _mm_and_si128(_mm_packus_epi16(bytes, bytes), rgb);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(words + i), bytes);
+    }
+    PackColorsPortable(colours + i, count - i, words + i);
+}
+#endif
+
+/// PackColor of each of `count` colours, with AVX2 where the processor has it.
+inline void PackColors(const ColorRGBA* colours, int count, DWORD* words) {
+#if TINTORA_AVX2_KERNELS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return PackColorsAvx2(colours, count, words);
+#endif
+    PackColorsPortable(colours, count, words);
 }
 
 /// Turns the 8-bit hue by an angle in turns, 255 steps per turn, truncating

@@ -165,12 +165,22 @@ TEST(ColorPipeline, PackingAnArrayMatchesPackingEachColour) {
         colours.push_back({0.5f, values[i], values[(i * 3) % values.size()], a});
         colours.push_back({values[(i * 5) % values.size()], 1.0f, values[i], a});
     }
-    std::vector<DWORD> words(colours.size());
-    tintora::PackColors(colours.data(), int(colours.size()), words.data());
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const ColorRGBA& c = colours[i];
-        ASSERT_EQ(words[i], tintora::PackColor(c.r, c.g, c.b)) << c.r << ", " << c.g << ", " << c.b;
-    }
+    // Each way of packing there is, over an even and an odd count.
+    std::vector<void (*)(const ColorRGBA*, int, DWORD*)> packers = {tintora::PackColors, tintora::PackColorsPortable};
+#if TINTORA_AVX2_KERNELS
+    if (__builtin_cpu_supports("avx2")) packers.push_back(tintora::PackColorsAvx2);
+#endif
+    for (std::size_t way = 0; way < packers.size(); ++way)
+        for (const int count : {int(colours.size()), int(colours.size()) - 1}) {
+            std::vector<DWORD> words(colours.size() + 1, 0xdeadbeef);
+            packers[way](colours.data(), count, words.data());
+            for (int i = 0; i < count; ++i) {
+                const ColorRGBA& c = colours[std::size_t(i)];
+                ASSERT_EQ(words[std::size_t(i)], tintora::PackColor(c.r, c.g, c.b))
+                    << "way " << way << ": " << c.r << ", " << c.g << ", " << c.b;
+            }
+            ASSERT_EQ(words[std::size_t(count)], 0xdeadbeefu) << "way " << way << " wrote past the end";
+        }
 }
 
 // Sub-textures are evaluated once each, in the order of the pipeline, after

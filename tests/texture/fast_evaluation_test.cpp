@@ -153,8 +153,9 @@ struct Samples {
 };
 
 constexpr int kParameterSets = 300;
-// More than one chunk of a batch, and not a whole number of them.
-constexpr int kColoursPerSet = 300;
+// More than one chunk of a batch, and not a whole number of them, nor of
+// the two colours packing takes at a time.
+constexpr int kColoursPerSet = 301;
 
 // Each parameter set once with the source only, once with scaling slots
 // filled, once with no source at all.
