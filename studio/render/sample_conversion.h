@@ -9,10 +9,14 @@
 #include <limits>
 
 #include "host/types.h"
+#include "host/vector_clones.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TINTORA_SSE2_QUANTISE 1
+#if TINTORA_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 
 /// The four channels of a pixel as bytes, red in the lowest, each clamped
 /// and rounded as the loop of Quantise does (max first: a NaN lane takes
@@ -26,10 +30,41 @@ inline std::uint32_t PixelBytes(const ColorRGBA& pixel) {
 }
 #endif
 
+#if TINTORA_AVX2_KERNELS
+/// Four pixels at a time as RGB bytes: the steps of PixelBytes, then alpha
+/// dropped with one byte shuffle.
+TINTORA_AVX2 inline void QuantiseRgbBytesAvx2(const ColorRGBA* pixels, std::size_t count, std::uint8_t* out) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128i rgbOnly = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, out += 12) {
+        __m128i q[4];
+        for (int k = 0; k < 4; ++k) {
+            __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&pixels[i + std::size_t(k)].r), zero), one);
+            q[k] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+        }
+        __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        bytes = _mm_shuffle_epi8(bytes, rgbOnly);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+        const std::uint32_t last = std::uint32_t(_mm_extract_epi32(bytes, 2));
+        std::memcpy(out + 8, &last, sizeof last);
+    }
+    for (; i < count; ++i, out += 3) {
+        const std::uint32_t bytes = PixelBytes(pixels[i]);
+        std::memcpy(out, &bytes, 3);
+    }
+}
+#endif
+
 template <typename T>
 void Quantise(const ColorRGBA* pixels, std::size_t count, int channels, T* out) {
 #ifdef TINTORA_SSE2_QUANTISE
     if constexpr (sizeof(T) == 1) {
+#if TINTORA_AVX2_KERNELS
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (channels == 3 && avx2) return QuantiseRgbBytesAvx2(pixels, count, out);
+#endif
         if (channels >= 3) {  // the usual case, a pixel at a time; x86 is little-endian
             for (std::size_t i = 0; i < count; ++i, out += channels) {
                 const std::uint32_t bytes = PixelBytes(pixels[i]);
