@@ -30,6 +30,9 @@ public:
     MemoryImageTex(const void* data, const PixelLayout& layout);
 
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
+    void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    /// The bytes of the pixels, for 8-bit samples.
+    bool EvaluateColorBytes(ShadingContext* const* samples, int count, DWORD* rgba) override;
     RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
     ReferenceTarget* Clone(RemapDir& remap) override;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "host/shading.h"
 #include "host/types.h"
 
 namespace pixel_place {
@@ -52,3 +53,26 @@ inline bool PixelPlace(Point2 uv, int width, int height, int& x, int& y) {
 /// PixelPlace of each of `count` coordinates; ys[i] is -1 where it answers
 /// false.
 void PixelPlaces(const Point2* uvs, int count, int width, int height, int* xs, int* ys);
+
+/// Samples placed at a time by PlaceSamples.
+constexpr int kPlaceRun = 256;
+
+/// Places `count` samples a run at a time, in loops of their own: first
+/// each sample's coordinates (recording `shadeTag` on it unless 0), then
+/// their pixels. Each run goes to take(xs, ys, n, first), ys[i] -1 where
+/// sample first + i has no pixel.
+template <class TakeRun>
+void PlaceSamples(ShadingContext* const* samples, int count, int shadeTag, int width, int height, TakeRun take) {
+    Point2 uvs[kPlaceRun];
+    int xs[kPlaceRun], ys[kPlaceRun];
+    for (int first = 0; first < count; first += kPlaceRun) {
+        const int n = std::min(kPlaceRun, count - first);
+        for (int i = 0; i < n; ++i) {
+            ShadingContext& sc = *samples[first + i];
+            if (shadeTag) sc.SetShadeTag(shadeTag);
+            uvs[i] = sc.UV();
+        }
+        PixelPlaces(uvs, n, width, height, xs, ys);
+        take(xs, ys, n, first);
+    }
+}

@@ -118,24 +118,6 @@ ColorRGBA StreamedImageTex::EvaluateColor(ShadingContext& sc) {
     return row ? PixelOf(row, x) : ColorRGBA{};
 }
 
-// Samples are taken in runs: first every coordinate of a run, then their
-// pixel places, then the pixels, in loops of their own.
-template <class TakePixels>
-void StreamedImageTex::PlaceRuns(ShadingContext* const* samples, int count, TakePixels take) {
-    Point2 uvs[kRun];
-    int xs[kRun], ys[kRun];
-    for (int first = 0; first < count; first += kRun) {
-        const int n = std::min(kRun, count - first);
-        for (int i = 0; i < n; ++i) {
-            ShadingContext& sc = *samples[first + i];
-            if (shadeTag) sc.SetShadeTag(shadeTag);
-            uvs[i] = sc.UV();
-        }
-        PixelPlaces(uvs, n, width, height, xs, ys);
-        take(xs, ys, n, first);
-    }
-}
-
 // Calls take(row, first, end) for each run of places in one row, whose band
 // is then looked up once; row is null where no band holds it.
 template <class TakeRow>
@@ -151,14 +133,14 @@ void StreamedImageTex::RowRuns(const int* ys, int n, TakeRow take) const {
 
 void StreamedImageTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
     if (bytesScaled) {
-        DWORD words[kRun];
-        PlaceRuns(samples, count, [&](const int* xs, const int* ys, int n, int first) {
+        DWORD words[kPlaceRun];
+        PlaceSamples(samples, count, shadeTag, width, height, [&](const int* xs, const int* ys, int n, int first) {
             GatherWords(xs, ys, n, words);
             for (int i = 0; i < n; ++i) StoreColorOfWord(words[i], &colours[first + i]);
         });
         return;
     }
-    PlaceRuns(samples, count, [&](const int* xs, const int* ys, int n, int first) {
+    PlaceSamples(samples, count, shadeTag, width, height, [&](const int* xs, const int* ys, int n, int first) {
         RowRuns(ys, n, [&](const void* row, int begin, int end) {
             for (int i = begin; i < end; ++i) colours[first + i] = row ? PixelOf(row, xs[i]) : ColorRGBA{};
         });
@@ -167,8 +149,8 @@ void StreamedImageTex::EvaluateColors(ShadingContext* const* samples, int count,
 
 bool StreamedImageTex::EvaluateColorBytes(ShadingContext* const* samples, int count, DWORD* rgba) {
     if (!bytesScaled) return false;
-    PlaceRuns(samples, count,
-              [&](const int* xs, const int* ys, int n, int first) { GatherWords(xs, ys, n, rgba + first); });
+    PlaceSamples(samples, count, shadeTag, width, height,
+                 [&](const int* xs, const int* ys, int n, int first) { GatherWords(xs, ys, n, rgba + first); });
     return true;
 }
 

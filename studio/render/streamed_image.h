@@ -48,11 +48,6 @@ private:
     /// The stored samples of row y, or null when its band is not loaded.
     const void* RowData(int y) const;
     ColorRGBA PixelOf(const void* row, int x) const;
-    static constexpr int kRun = 256;  ///< samples placed at a time
-    /// Places the samples a run at a time and hands each run's places to
-    /// take(xs, ys, n, first), ys[i] -1 where a sample has none.
-    template <class TakePixels>
-    void PlaceRuns(ShadingContext* const* samples, int count, TakePixels take);
     template <class TakeRow>
     void RowRuns(const int* ys, int n, TakeRow take) const;
     /// The pixels (xs[i], ys[i]) of an 8-bit image as RGBA words;

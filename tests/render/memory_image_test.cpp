@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,16 +87,41 @@ TEST(MemoryImage, AnyStridesReadTheSamePixels) {
         }
 }
 
-TEST(MemoryImage, EachPixelCentreShowsItsOwnPixel) {
-    const std::vector<std::uint8_t> samples = Samples<std::uint8_t>(7 * 5 * 3, 7);
-    const PixelLayout layout = Packed<std::uint8_t>(PixelLayout::Sample::UInt8, 7, 5, 3);
+// Per sample, in a batch, and as bytes where the samples are bytes; with a
+// row wrapped around and a coordinate that is not finite.
+template <typename T>
+void ExpectEachPixelCentreShowsItsPixel(PixelLayout::Sample sample, int channels) {
+    const std::vector<T> samples = Samples<T>(7 * 5 * std::size_t(channels), 7);
+    const PixelLayout layout = Packed<T>(sample, 7, 5, channels);
     MemoryImageTex texture(samples.data(), layout);
     RowSamples row(7, 0);
     for (int y = 0; y < 5; ++y) {
         ShadingContext* const* contexts = row.Span(y, 5, 0, 7);
-        for (int x = 0; x < 7; ++x)
-            EXPECT_TRUE(SameBits(texture.EvaluateColor(*contexts[x]), PixelOf(samples.data(), layout, x, y)))
-                << x << "," << y;
+        static_cast<StudioShadingContext*>(contexts[6])->SetUV({std::nanf(""), 0.5f});
+        static_cast<StudioShadingContext*>(contexts[5])->SetUV({1.0f + (5.5f / 7.0f), contexts[5]->UV().y});
+        ColorRGBA batch[7];
+        DWORD words[7];
+        texture.EvaluateColors(contexts, 7, batch);
+        const bool bytes = texture.EvaluateColorBytes(contexts, 7, words);
+        ASSERT_EQ(bytes, sample == PixelLayout::Sample::UInt8);
+        for (int x = 0; x < 7; ++x) {
+            const ColorRGBA expected = x == 6 ? ColorRGBA{} : PixelOf(samples.data(), layout, x, y);
+            const std::string where = std::to_string(channels) + " channels at " + std::to_string(x) + "," +
+                                      std::to_string(y);
+            EXPECT_TRUE(SameBits(texture.EvaluateColor(*contexts[x]), expected)) << where;
+            EXPECT_TRUE(SameBits(batch[x], expected)) << where << " (batch)";
+            if (!bytes) continue;
+            const auto channel = [&](int k) { return float((words[x] >> (8 * k)) & 0xff) * kColorByteScale; };
+            EXPECT_TRUE(SameBits({channel(0), channel(1), channel(2), channel(3)}, expected)) << where << " (bytes)";
+        }
+    }
+}
+
+TEST(MemoryImage, EachPixelCentreShowsItsOwnPixel) {
+    for (const int channels : {3, 4}) {
+        ExpectEachPixelCentreShowsItsPixel<std::uint8_t>(PixelLayout::Sample::UInt8, channels);
+        ExpectEachPixelCentreShowsItsPixel<std::uint16_t>(PixelLayout::Sample::UInt16, channels);
+        ExpectEachPixelCentreShowsItsPixel<float>(PixelLayout::Sample::Float32, channels);
     }
 }
 
