@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/vector_clones.h"
 #include "studio/render/byte_pixel.h"
 #include "studio/render/image_reader.h"
 #include "studio/render/pixel_place.h"
@@ -118,10 +119,34 @@ ColorRGBA StreamedImageTex::EvaluateColor(ShadingContext& sc) {
     return row ? PixelOf(row, x) : ColorRGBA{};
 }
 
+namespace {
+
+// The RGB pixels at xs of a row as opaque RGBA words. A pixel's three bytes
+// are read with the next one (the band has a byte to spare after its last
+// pixel), which opaque alpha replaces.
+TINTORA_VECTOR_CLONES void GatherRgbWords(const std::uint8_t* row, const int* __restrict xs, int n,
+                                          DWORD* __restrict rgba) {
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, row + std::size_t(xs[i]) * 3, sizeof word);
+        rgba[i] = word | 0xff000000u;
+    }
+}
+
+}  // namespace
+
 // Calls take(row, first, end) for each run of places in one row, whose band
 // is then looked up once; row is null where no band holds it.
 template <class TakeRow>
 void StreamedImageTex::RowRuns(const int* ys, int n, TakeRow take) const {
+    // Usually every place lies in one row, which one pass that vectorises
+    // tells.
+    int differ = 0;
+    for (int i = 0; i < n; ++i) differ |= ys[i] ^ ys[0];
+    if (n > 0 && !differ) {
+        take(ys[0] < 0 ? nullptr : RowData(ys[0]), 0, n);
+        return;
+    }
     for (int first = 0; first < n;) {
         const int y = ys[first];
         int end = first + 1;
@@ -160,13 +185,7 @@ void StreamedImageTex::GatherWords(const int* xs, const int* ys, int n, DWORD* r
         if (!row) {
             std::fill(rgba + first, rgba + end, DWORD(0));
         } else if (channels == 3) {  // the usual case
-            // A pixel's three bytes are read with the next one (the band has
-            // a byte to spare after its last pixel), which opaque alpha replaces.
-            for (int i = first; i < end; ++i) {
-                std::uint32_t word;
-                std::memcpy(&word, bytesOfRow + std::size_t(xs[i]) * 3, sizeof word);
-                rgba[i] = word | 0xff000000u;
-            }
+            GatherRgbWords(bytesOfRow, xs + first, end - first, rgba + first);
         } else {
             for (int i = first; i < end; ++i)
                 rgba[i] = RgbaWordOfPixel(bytesOfRow + std::size_t(xs[i]) * std::size_t(channels), channels);
