@@ -113,11 +113,12 @@ inline int GainOffset8(int x, float gain, float offset) {
     return TruncCapped255(double(x) * double(gain) + double(offset) * 255.0);
 }
 
-/// The input channel a source code selects: 0 red, 1 green, anything else blue.
-inline int SelectChannel(int source, DWORD rgb) {
-    const int shift = source == 0 ? 0 : source == 1 ? 8 : 16;
-    return int((rgb >> shift) & 0xff);
-}
+/// Where in a colour word the input channel a source code selects lies:
+/// 0 red, 1 green, anything else blue.
+inline int ChannelShift(int source) { return source == 0 ? 0 : source == 1 ? 8 : 16; }
+
+/// The input channel a source code selects.
+inline int SelectChannel(int source, DWORD rgb) { return int((rgb >> ChannelShift(source)) & 0xff); }
 
 /// Contrast around 127, brightness, then gain over 256 and offset; unclamped.
 /// `brightness255` is the brightness already multiplied by 255. A result that

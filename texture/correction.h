@@ -77,7 +77,7 @@ public:
             val[x] = steps.Val(x);
         }
         for (int c = 0; c < 3; ++c) {
-            shift[c] = steps.Source(c) == 0 ? 0 : steps.Source(c) == 1 ? 8 : 16;
+            shift[c] = ChannelShift(steps.Source(c));
             for (int in = 0; in < 256; ++in) out[c][in] = steps.Output(c, in);
         }
     }

@@ -4,6 +4,8 @@
 // evaluated alone. The colours then go through the host's batch conversions;
 // each step between them uses the update's tables unless a slot scales it.
 
+#include <array>
+
 #include "host/color_convert.h"
 #include "host/vector_clones.h"
 #include "texture/tintora_map.h"
@@ -25,8 +27,64 @@ struct ChunkScales {
     float values[TINTORA_NUM_SLOTS][kBatchChunk];
     const float* of[TINTORA_NUM_SLOTS] = {};
 
-    float At(int slot, int i) const { return of[slot] ? of[slot][i] : 1.0f; }
+    /// The slot's scales, ones where it is empty.
+    const float* Of(int slot) const { return of[slot] ? of[slot] : kOnes.data(); }
+
+private:
+    static constexpr std::array<float, kBatchChunk> kOnes = [] {
+        std::array<float, kBatchChunk> ones{};
+        ones.fill(1.0f);
+        return ones;
+    }();
 };
+
+// The steps a slot scales, sample by sample, each in loops that vectorise:
+// the same double-precision operations as the one-sample steps, then the
+// rounding to an integer where no value needs the one-sample step's care
+// (NaN, or beyond the range of an int).
+
+// RotateHue of each h[i] by offset + gain x scale[i] turns.
+TINTORA_VECTOR_CLONES void RotateHues(double offset, float gain, const float* __restrict scale, int count,
+                                      int* __restrict h) {
+    double steps[kBatchChunk];
+    int fit = 1;
+    for (int i = 0; i < count; ++i) {
+        steps[i] = (offset + double(gain * scale[i])) * 255.0 + double(h[i]);
+        fit &= int(steps[i] > -2147483648.0) & int(steps[i] < 2147483648.0);
+    }
+    if (fit) {
+        for (int i = 0; i < count; ++i) h[i] = int(steps[i]) & 0xff;
+        return;
+    }
+    for (int i = 0; i < count; ++i) h[i] = RotateHue(h[i], offset + double(gain * scale[i]));
+}
+
+// GainOffset8 of each x[i] with gain x gainScale[i] and offset x offsetScale[i].
+TINTORA_VECTOR_CLONES void GainOffsets(float gain, const float* __restrict gainScale, float offset,
+                                       const float* __restrict offsetScale, int count, int* __restrict x) {
+    double level[kBatchChunk];
+    int plain = 1;  // no NaN, none at or below the smallest int
+    for (int i = 0; i < count; ++i) {
+        level[i] = double(x[i]) * double(gain * gainScale[i]) + double(offset * offsetScale[i]) * 255.0;
+        plain &= int(level[i] > -2147483648.0);
+    }
+    if (plain) {
+        for (int i = 0; i < count; ++i) x[i] = int(level[i] < 255.0 ? level[i] : 255.0);
+        return;
+    }
+    for (int i = 0; i < count; ++i) x[i] = TruncCapped255(level[i]);
+}
+
+// OutputChannel of the byte at `shift` of each word, with gain x
+// gainScale[i] and offset x offsetScale[i].
+TINTORA_VECTOR_CLONES void OutputChannels(const DWORD* __restrict words, int shift, float contrast,
+                                          double brightness255, float gain, const float* __restrict gainScale,
+                                          float offset, const float* __restrict offsetScale, int count,
+                                          float* __restrict out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = OutputChannel(int((words[i] >> shift) & 0xff), contrast, brightness255, gain * gainScale[i],
+                               offset * offsetScale[i]);
+}
 
 // x[i] = table[x[i]] when every x[i] is in 0..255 (which the host's
 // conversions always give); otherwise false, with x unchanged. The values
@@ -45,8 +103,7 @@ template <class Step>
 void GainOffsetStep(const ChunkScales& scales, int gainSlot, float gain, int offsetSlot, float offset, const int* table,
                     Step step, int count, int* x) {
     if (scales.of[gainSlot] || scales.of[offsetSlot]) {
-        for (int i = 0; i < count; ++i)
-            x[i] = GainOffset8(x[i], gain * scales.At(gainSlot, i), offset * scales.At(offsetSlot, i));
+        GainOffsets(gain, scales.Of(gainSlot), offset, scales.Of(offsetSlot), count, x);
     } else if (!LookUpAll(table, count, x)) {
         for (int i = 0; i < count; ++i) x[i] = step(x[i]);
     }
@@ -56,8 +113,7 @@ void GainOffsetStep(const ChunkScales& scales, int gainSlot, float gain, int off
 void AdjustHsv(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales, int count, int* h,
                int* s, int* v) {
     if (scales.of[MAP_HUE_GAIN]) {
-        for (int i = 0; i < count; ++i)
-            h[i] = RotateHue(h[i], double(c.hueOffset) + double(c.hueGain * scales.At(MAP_HUE_GAIN, i)));
+        RotateHues(double(c.hueOffset), c.hueGain, scales.Of(MAP_HUE_GAIN), count, h);
     } else if (!LookUpAll(fixed.HueTable(), count, h)) {
         for (int i = 0; i < count; ++i) h[i] = fixed.Hue(h[i]);
     }
@@ -90,10 +146,10 @@ void Output(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkS
         const int gainSlot = MAP_R_GAIN + k, offsetSlot = MAP_R_OFFSET + k;
         float ColorRGBA::*channel = channels[k];
         if (scaled(k)) {
-            for (int i = 0; i < count; ++i)
-                colours[i].*channel = OutputChannel(SelectChannel(sources[k], words[i]), c.contrast, brightness255,
-                                                    gains[k] * scales.At(gainSlot, i),
-                                                    offsets[k] * scales.At(offsetSlot, i));
+            float out[kBatchChunk];
+            OutputChannels(words, ChannelShift(sources[k]), c.contrast, brightness255, gains[k], scales.Of(gainSlot),
+                           offsets[k], scales.Of(offsetSlot), count, out);
+            for (int i = 0; i < count; ++i) colours[i].*channel = out[i];
         } else {
             for (int i = 0; i < count; ++i) colours[i].*channel = fixed.Out(k, words[i]);
         }

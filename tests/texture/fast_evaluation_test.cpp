@@ -290,6 +290,55 @@ TEST(FastEvaluation, ByteSourceMatchesTheStepsAndTheBatchMatchesEachSample) {
     CheckAgainstReference(Slots::Scaled, 5, Source::Bytes);
 }
 
+// Each scaled step at the edges of its range, where a batch rounds in a way
+// of its own: levels just below 255, beyond an int, infinite, not a number.
+TEST(FastEvaluation, ScaledStepsAtTheEdgesOfTheirRangesMatchEachSample) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {254.0f / 255.0f,
+                           254.5f / 255.0f,
+                           254.99f / 255.0f,
+                           1.0f,
+                           1.5f,
+                           0.0f,
+                           -0.0f,
+                           -1.0f,
+                           3e7f,
+                           3e9f,
+                           -3e9f,
+                           1e30f,
+                           -inf,
+                           inf,
+                           std::nanf("")};
+    std::vector<ColorRGBA> colours;
+    std::vector<float> scales;
+    for (const float edge : edges)
+        for (int b = 0; b < 256; ++b) {
+            colours.push_back({float(b) / 255.0f, float((b * 7) & 255) / 255.0f, float((b * 13) & 255) / 255.0f, 1.0f});
+            scales.push_back(edge);
+        }
+    const int count = int(colours.size());
+    for (const int slot :
+         {MAP_HUE_GAIN, MAP_SAT_GAIN, MAP_SAT_OFFSET, MAP_VAL_GAIN, MAP_VAL_OFFSET, MAP_R_GAIN, MAP_G_OFFSET}) {
+        auto map = NewTintora();
+        for (int param : {PB_HUE_GAIN, PB_SAT_OFFSET, PB_VAL_OFFSET, PB_G_OFFSET})
+            map->ParamBlock()->SetValue(param, 0, 10.0f);
+        auto* source = new IndexedSource;
+        source->colours = colours;
+        map->SetSubTexmap(MAP_SOURCE, source);
+        map->SetSubTexmap(slot, new BatchIndexedScale(scales, SlotTag(slot)));
+        Interval valid = WHOLE_INTERVAL;
+        map->Update(0, valid);
+        Samples samples(count);
+        std::vector<ColorRGBA> batch(colours.size());
+        map->EvaluateColors(samples.pointers.data(), count, batch.data());
+        for (int i = 0; i < count; ++i) {
+            IndexContext sc(i);
+            ASSERT_TRUE(SameColour(batch[std::size_t(i)], map->EvaluateColor(sc)))
+                << "slot " << slot << ", sample " << i << ", scale " << scales[std::size_t(i)];
+        }
+    }
+}
+
 // Known answers, worked out by hand, on every path a colour can take: the
 // update's tables (a source texture, per sample and in a batch), the steps
 // themselves (a scaling slot whose scale of 1 changes nothing) and the
