@@ -20,6 +20,16 @@
 #define TINTORA_AVX2_KERNELS 0
 #endif
 
+/// Whether the AVX2 kernels are built and the processor runs them.
+inline bool HasAvx2() {
+#if TINTORA_AVX2_KERNELS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
 // Per-element steps are inlined into each build of the loops that use them.
 #if defined(__GNUC__)
 #define TINTORA_LANE inline __attribute__((always_inline))

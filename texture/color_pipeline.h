@@ -81,8 +81,7 @@ TINTORA_AVX2 inline void PackColorsAvx2(const ColorRGBA* colours, int count, DWO
 /// PackColor of each of `count` colours, with AVX2 where the processor has it.
 inline void PackColors(const ColorRGBA* colours, int count, DWORD* words) {
 #if TINTORA_AVX2_KERNELS
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return PackColorsAvx2(colours, count, words);
+    if (HasAvx2()) return PackColorsAvx2(colours, count, words);
 #endif
     PackColorsPortable(colours, count, words);
 }

@@ -62,8 +62,7 @@ void Quantise(const ColorRGBA* pixels, std::size_t count, int channels, T* out) 
 #ifdef TINTORA_SSE2_QUANTISE
     if constexpr (sizeof(T) == 1) {
 #if TINTORA_AVX2_KERNELS
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (channels == 3 && avx2) return QuantiseRgbBytesAvx2(pixels, count, out);
+        if (channels == 3 && HasAvx2()) return QuantiseRgbBytesAvx2(pixels, count, out);
 #endif
         if (channels >= 3) {  // the usual case, a pixel at a time; x86 is little-endian
             for (std::size_t i = 0; i < count; ++i, out += channels) {

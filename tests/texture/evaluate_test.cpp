@@ -168,7 +168,7 @@ TEST(ColorPipeline, PackingAnArrayMatchesPackingEachColour) {
     // Each way of packing there is, over an even and an odd count.
     std::vector<void (*)(const ColorRGBA*, int, DWORD*)> packers = {tintora::PackColors, tintora::PackColorsPortable};
 #if TINTORA_AVX2_KERNELS
-    if (__builtin_cpu_supports("avx2")) packers.push_back(tintora::PackColorsAvx2);
+    if (HasAvx2()) packers.push_back(tintora::PackColorsAvx2);
 #endif
     for (std::size_t way = 0; way < packers.size(); ++way)
         for (const int count : {int(colours.size()), int(colours.size()) - 1}) {
