@@ -9,14 +9,6 @@
 /// and so is every sample that is not finite.
 int CheckerCell(float u, float v, float tiles);
 
-/// Smooth gradient noise in about -1..1: zero at every integer lattice
-/// point, continuous with continuous first derivatives, repeating every 256
-/// units; 0 where a coordinate is not finite.
-float GradientNoise(float x, float y, float z);
-
-/// GradientNoise(xs[i], ys[i], z) for each of `count` points, exactly.
-void GradientNoises(const float* xs, const float* ys, float z, int count, float* out);
-
 /// Where (u, v) lies along a gradient: u (axis 0) or v (axis 1), clamped to 0..1.
 float GradientPosition(float u, float v, int axis);
 

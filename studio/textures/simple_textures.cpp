@@ -1,5 +1,6 @@
 #include "studio/textures/simple_textures.h"
 
+#include "studio/textures/gradient_noise.h"
 #include "studio/textures/patterns.h"
 
 namespace {

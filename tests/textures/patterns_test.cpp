@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "studio/textures/gradient_noise.h"
 #include "studio/textures/patterns.h"
 
 namespace {
