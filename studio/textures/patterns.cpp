@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/vector_clones.h"
 #include "studio/textures/standard_texmap.h"
 
 int CheckerCell(float u, float v, float tiles) {
@@ -10,6 +11,36 @@ int CheckerCell(float u, float v, float tiles) {
     const double sum = std::floor(double(u) * tiles) + std::floor(double(v) * tiles);
     if (!std::isfinite(sum)) return 0;
     return std::fmod(sum, 2.0) != 0.0 ? 1 : 0;
+}
+
+namespace {
+
+float BlendOf(float noise) {
+    const float n = 0.5f + 0.5f * noise;
+    return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
+}
+
+}  // namespace
+
+float NoiseBlend(float noise) { return BlendOf(noise); }
+
+// The colours are copied so that the compiler need not reload them after
+// every store; the loops then vectorise. Built for AVX2 as well, which
+// clamps with blends instead of mask arithmetic and takes eight values a
+// step instead of four.
+TINTORA_VECTOR_CLONES void NoiseColours(const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                                        ColorRGBA* __restrict out) {
+    const Color a = c1, b = c2;
+    for (int i = 0; i < count; ++i) out[i] = Opaque(Mix(a, b, BlendOf(noise[i])));
+}
+
+TINTORA_VECTOR_CLONES void NoiseMonos(const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                                      float* __restrict out) {
+    const Color a = c1, b = c2;
+    for (int i = 0; i < count; ++i) {
+        const Color c = Mix(a, b, BlendOf(noise[i]));
+        out[i] = (c.r + c.g + c.b) / 3.0f;
+    }
 }
 
 float GradientPosition(float u, float v, int axis) {

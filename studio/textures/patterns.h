@@ -9,6 +9,16 @@
 /// and so is every sample that is not finite.
 int CheckerCell(float u, float v, float tiles);
 
+/// How far a noise value takes a blend from its first colour towards its
+/// second: 0.5 + 0.5 noise, clamped to 0..1.
+float NoiseBlend(float noise);
+
+/// Opaque(Mix(c1, c2, NoiseBlend(noise[i]))) for each of `count` values, exactly.
+void NoiseColours(const Color& c1, const Color& c2, const float* noise, int count, ColorRGBA* out);
+
+/// The mono value (r + g + b) / 3 of each NoiseColours colour, exactly.
+void NoiseMonos(const Color& c1, const Color& c2, const float* noise, int count, float* out);
+
 /// Where (u, v) lies along a gradient: u (axis 0) or v (axis 1), clamped to 0..1.
 float GradientPosition(float u, float v, int axis);
 

@@ -63,6 +63,7 @@ public:
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    void EvaluateMonos(ShadingContext* const* samples, int count, float* values) override;
     /// The slope of the mono value along u and v.
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
 
@@ -75,6 +76,8 @@ protected:
 private:
     ColorRGBA ColourAt(Point2 uv) const;
     float Blend(float u, float v) const;
+    /// The noise at each of a chunk of samples, handing each its tag.
+    void ChunkNoises(ShadingContext* const* samples, int count, float* noise) const;
     Color color1, color2;
     float scale = 0.0f, phase = 0.0f;
 };

@@ -98,6 +98,15 @@ TEST(BatchEvaluation, ProceduralTexturesMatchEachSample) {
              t->ParamBlock()->SetValue(NoiseTex::PHASE, 0, 0.3f);
              return t;
          }},
+        {"noise, own colours, scale 13, phase -3.7",
+         [] {
+             auto* t = new NoiseTex;
+             t->ParamBlock()->SetValue(NoiseTex::COLOR1, 0, Color(0.9f, 0.2f, 0.35f));
+             t->ParamBlock()->SetValue(NoiseTex::COLOR2, 0, Color(0.1f, 0.7f, 0.05f));
+             t->ParamBlock()->SetValue(NoiseTex::SCALE, 0, 13.0f);
+             t->ParamBlock()->SetValue(NoiseTex::PHASE, 0, -3.7f);
+             return t;
+         }},
         {"noise, scale 1e9 (cells beyond int)",
          [] {
              auto* t = new NoiseTex;

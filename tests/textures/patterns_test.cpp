@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "studio/textures/gradient_noise.h"
 #include "studio/textures/patterns.h"
+#include "studio/textures/standard_texmap.h"
 
 namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 struct CheckerCase {
     float u, v, tiles;
@@ -51,6 +58,31 @@ TEST(GradientNoise, IsContinuousAndRepeatsEvery256Units) {
         EXPECT_NEAR(GradientNoise(x, y, 0.5f), GradientNoise(x + 1e-4f, y, 0.5f), 1e-3f);
         EXPECT_NEAR(GradientNoise(x, y, 0.5f), GradientNoise(x + 256.0f, y, 0.5f), 1e-3f);
     }
+}
+
+// The batch blends are the one-value blend, bit for bit, for noise in and
+// beyond -1..1, signed zeros and NaN.
+TEST(NoiseBlend, BatchesMatchEachValue) {
+    const Color c1(0.9f, 0.2f, 0.35f), c2(0.1f, 0.7f, 1e-30f);
+    std::vector<float> noise = {-1.5f, -1.0f, -0.0f, 0.0f, 1e-40f, 0.999f, 1.0f, 3.0f, NAN, -INFINITY};
+    for (int i = 0; i < 41; ++i) noise.push_back(float(i) * 0.0493f - 1.0f);
+    const int count = int(noise.size());
+    std::vector<ColorRGBA> colours(noise.size());
+    std::vector<float> monos(noise.size());
+    NoiseColours(c1, c2, noise.data(), count, colours.data());
+    NoiseMonos(c1, c2, noise.data(), count, monos.data());
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        const ColorRGBA one = Opaque(Mix(c1, c2, NoiseBlend(noise[i])));
+        const std::string at = "noise " + std::to_string(noise[i]);
+        ASSERT_TRUE(SameBits(colours[i].r, one.r) && SameBits(colours[i].g, one.g) && SameBits(colours[i].b, one.b) &&
+                    SameBits(colours[i].a, one.a))
+            << at;
+        ASSERT_TRUE(SameBits(monos[i], (one.r + one.g + one.b) / 3.0f)) << at;
+    }
+    EXPECT_EQ(NoiseBlend(-1.0f), 0.0f);
+    EXPECT_EQ(NoiseBlend(0.5f), 0.75f);
+    EXPECT_EQ(NoiseBlend(3.0f), 1.0f);
+    EXPECT_EQ(NoiseBlend(NAN), 0.0f);
 }
 
 TEST(Gradient, BlendsTwoOrThreeColoursAlongTheChosenAxis) {
