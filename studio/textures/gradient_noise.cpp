@@ -68,10 +68,12 @@ float NoiseInCell(int X, int Y, int Z, float x, float y, float z) {
 constexpr float kPlainCells = 1073741824.0f;  // 2^30
 
 // True when every point of a batch is finite with floors well inside int.
+// Every check is and-ed in, as an int and without a branch, so that the
+// loop vectorises.
 bool AllPlain(const float* xs, const float* ys, int count) {
-    bool plain = true;
-    for (int i = 0; i < count; ++i) plain &= std::abs(xs[i]) < kPlainCells && std::abs(ys[i]) < kPlainCells;
-    return plain;
+    int plain = 1;
+    for (int i = 0; i < count; ++i) plain &= int(std::abs(xs[i]) < kPlainCells) & int(std::abs(ys[i]) < kPlainCells);
+    return plain != 0;
 }
 
 // The noise of points whose cells come straight from their floors.
