@@ -3,14 +3,51 @@
 #include <cmath>
 
 #include "host/vector_clones.h"
+#include "studio/textures/avx2_support.h"
 #include "studio/textures/standard_texmap.h"
 
-int CheckerCell(float u, float v, float tiles) {
-    // In doubles, so that no coordinate can overflow an integer; the sum of
-    // two whole numbers keeps its parity exactly.
+namespace {
+
+// In doubles, so that no coordinate can overflow an integer; the sum of two
+// whole numbers keeps its parity (a sum rounded beyond 2^53 is even, as is
+// every double there). A whole number is odd when the floor of its half
+// lies below the half, which is never so for infinities and NaN; unlike
+// fmod, this has a vector form.
+int CheckerCellOf(float u, float v, double tiles) {
     const double sum = std::floor(double(u) * tiles) + std::floor(double(v) * tiles);
-    if (!std::isfinite(sum)) return 0;
-    return std::fmod(sum, 2.0) != 0.0 ? 1 : 0;
+    const double half = sum * 0.5;
+    return std::floor(half) < half ? 1 : 0;
+}
+
+#if TINTORA_AVX2
+// Four cells at a time: the same double operations as CheckerCellOf, lane
+// by lane. The compiler does not vectorise the scalar floors itself.
+__attribute__((target("avx2"))) int CheckerCellsAvx2(const float* us, const float* vs, float tiles, int count,
+                                                     int* cells) {
+    const __m256d t = _mm256_set1_pd(tiles), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d u = _mm256_cvtps_pd(_mm_loadu_ps(us + i)), v = _mm256_cvtps_pd(_mm_loadu_ps(vs + i));
+        const __m256d sum = _mm256_add_pd(_mm256_floor_pd(_mm256_mul_pd(u, t)), _mm256_floor_pd(_mm256_mul_pd(v, t)));
+        const __m256d h = _mm256_mul_pd(sum, half);
+        const __m256d odd = _mm256_cmp_pd(_mm256_floor_pd(h), h, _CMP_LT_OQ);  // false for NaN
+        const __m256d cell = _mm256_and_pd(odd, one);                          // 1.0 or 0.0
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm256_cvtpd_epi32(cell));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+int CheckerCell(float u, float v, float tiles) { return CheckerCellOf(u, v, tiles); }
+
+void CheckerCells(const float* us, const float* vs, float tiles, int count, int* cells) {
+    int done = 0;
+#if TINTORA_AVX2
+    if (HasAvx2()) done = CheckerCellsAvx2(us, vs, tiles, count, cells);
+#endif
+    for (int i = done; i < count; ++i) cells[i] = CheckerCellOf(us[i], vs[i], tiles);
 }
 
 namespace {

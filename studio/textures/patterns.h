@@ -9,6 +9,9 @@
 /// and so is every sample that is not finite.
 int CheckerCell(float u, float v, float tiles);
 
+/// CheckerCell(us[i], vs[i], tiles) for each of `count` points, exactly.
+void CheckerCells(const float* us, const float* vs, float tiles, int count, int* cells);
+
 /// How far a noise value takes a blend from its first colour towards its
 /// second: 0.5 + 0.5 noise, clamped to 0..1.
 float NoiseBlend(float noise);

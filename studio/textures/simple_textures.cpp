@@ -84,8 +84,16 @@ ColorRGBA CheckerTex::EvaluateColor(ShadingContext& sc) {
     return ColourAt(sc.UV());
 }
 
+// The cells of a chunk are worked out in one batch.
 void CheckerTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
+    const ColorRGBA c1 = Opaque(color1), c2 = Opaque(color2);
+    InChunks(count, [&](int first, int n) {
+        float us[kChunk], vs[kChunk];
+        int cells[kChunk];
+        ReadUVs(samples + first, n, us, vs);
+        CheckerCells(us, vs, tiles, n, cells);
+        for (int i = 0; i < n; ++i) colours[first + i] = cells[i] ? c2 : c1;
+    });
 }
 
 // Noise.

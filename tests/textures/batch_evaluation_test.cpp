@@ -91,6 +91,14 @@ TEST(BatchEvaluation, ProceduralTexturesMatchEachSample) {
              t->ParamBlock()->SetValue(CheckerTex::TILES, 0, 7.5f);
              return t;
          }},
+        {"checker, own colours, 3 tiles",
+         [] {
+             auto* t = new CheckerTex;
+             t->ParamBlock()->SetValue(CheckerTex::COLOR1, 0, Color(0.3f, 0.6f, 0.1f));
+             t->ParamBlock()->SetValue(CheckerTex::COLOR2, 0, Color(0.8f, 0.05f, 0.45f));
+             t->ParamBlock()->SetValue(CheckerTex::TILES, 0, 3.0f);
+             return t;
+         }},
         {"noise", [] { return new NoiseTex; }},
         {"noise, phase 0.3",
          [] {

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,19 +16,58 @@ namespace {
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// Random points over several noise periods, the same point in every sign,
+// points on lattice lines, far out and not finite; 203 in all, so that a
+// batch ends part way through a vector of lanes.
+std::vector<float> OddCoordinates(unsigned seed) {
+    constexpr float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> values = {0.0f,   -0.0f, 1.0f,   -1.0f, 255.5f, -256.0f, 0.75f,
+                                 -0.75f, 1e9f,  -3e20f, kInf,  -kInf,  kNaN};
+    std::mt19937 engine(seed);
+    std::uniform_real_distribution<float> anywhere(-600.0f, 600.0f);
+    while (values.size() < 203) values.push_back(anywhere(engine));
+    return values;
+}
+
 struct CheckerCase {
     float u, v, tiles;
     int cell;
 };
 
 TEST(CheckerCell, AlternatesBetweenNeighbouringSquares) {
+    // clang-format off
     const CheckerCase cases[] = {
         {0.1f, 0.1f, 2.0f, 0},  {0.6f, 0.1f, 2.0f, 1},   {0.1f, 0.6f, 2.0f, 1},     {0.6f, 0.6f, 2.0f, 0},
         {-0.1f, 0.1f, 2.0f, 1}, {-0.1f, -0.1f, 2.0f, 0}, {1.1f, 0.1f, 2.0f, 0},     {0.3f, 0.1f, 4.0f, 1},
         {0.5f, 0.0f, 2.0f, 1},  {3e30f, 0.1f, 1e10f, 0}, {0.6f, 0.1f, INFINITY, 0}, {NAN, 0.1f, 2.0f, 0},
+        // Squares far out keep their parity: (2^24 - 1)^2 is odd.
+        {16777215.0f, 0.0f, 16777215.0f, 1}, {-16777215.0f, 0.0f, 16777215.0f, 1}, {16777215.0f, 1.0f, 16777215.0f, 0},
     };
+    // clang-format on
     for (const CheckerCase& c : cases)
         EXPECT_EQ(CheckerCell(c.u, c.v, c.tiles), c.cell) << c.u << "," << c.v << " tiles " << c.tiles;
+}
+
+// The cell is the parity of the sum of the two floors, as fmod gives it.
+TEST(CheckerCell, IsTheParityOfTheSumOfFloors) {
+    const std::vector<float> us = OddCoordinates(1), vs = OddCoordinates(2);
+    for (float tiles : {2.0f, 7.5f, -3.0f, 1e10f, 3e30f, 0.0f}) {
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            const double sum = std::floor(double(us[i]) * tiles) + std::floor(double(vs[i]) * tiles);
+            const int parity = std::isfinite(sum) && std::fmod(sum, 2.0) != 0.0 ? 1 : 0;
+            ASSERT_EQ(CheckerCell(us[i], vs[i], tiles), parity) << us[i] << "," << vs[i] << " tiles " << tiles;
+        }
+    }
+}
+
+TEST(CheckerCell, BatchesMatchEachPoint) {
+    const std::vector<float> us = OddCoordinates(3), vs = OddCoordinates(4);
+    for (float tiles : {2.0f, 7.5f, -3.0f, 1e10f, 0.0f, INFINITY}) {
+        std::vector<int> cells(us.size(), -1);
+        CheckerCells(us.data(), vs.data(), tiles, int(us.size()), cells.data());
+        for (std::size_t i = 0; i < us.size(); ++i)
+            ASSERT_EQ(cells[i], CheckerCell(us[i], vs[i], tiles)) << us[i] << "," << vs[i] << " tiles " << tiles;
+    }
 }
 
 TEST(GradientNoise, VanishesAtLatticePointsAndStaysInRange) {
