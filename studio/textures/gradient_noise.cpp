@@ -87,11 +87,12 @@ void PlainNoises(const float* xs, const float* ys, float z, int Z, float fz, int
 #if TINTORA_AVX2
 // Eight points at a time: the same float operations in the same order as
 // NoiseInCell, lane by lane, so every value is the one-point value. The
-// permutation is read as ints, which the processor gathers.
-const std::array<int, 512> permInts = [] {
-    std::array<int, 512> ints{};
-    for (std::size_t i = 0; i < ints.size(); ++i) ints[i] = perm[i];
-    return ints;
+// permutation of a cell X is read as an int with p[X] in the low 16 bits
+// and p[X + 1] above, so that one gather reads both.
+const std::array<int, 256> permPairs = [] {
+    std::array<int, 256> pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = perm[i] | perm[i + 1] << 16;
+    return pairs;
 }();
 
 __attribute__((target("avx2"))) __m256 Fade8(__m256 t) {
@@ -124,16 +125,19 @@ __attribute__((target("avx2"))) __m256 Grad8(__m256i hash, __m256 x, __m256 y, _
 }
 
 // The permutation at each lane's index, and at the index after it.
-__attribute__((target("avx2"))) __m256i Perm8(__m256i index) {
-    return _mm256_i32gather_epi32(permInts.data(), index, 4);
-}
-__attribute__((target("avx2"))) __m256i PermNext8(__m256i index) {
-    return Perm8(_mm256_add_epi32(index, _mm256_set1_epi32(1)));
+struct PermPair8 {
+    __m256i at, next;
+};
+__attribute__((target("avx2"))) PermPair8 Perm8(__m256i index) {
+    const __m256i both = _mm256_i32gather_epi32(permPairs.data(), index, 4);
+    return {_mm256_and_si256(both, _mm256_set1_epi32(0xffff)), _mm256_srli_epi32(both, 16)};
 }
 
-__attribute__((target("avx2"))) int PlainNoisesAvx2(const float* xs, const float* ys, float z, int Z, float fz,
-                                                    int count, float* out) {
-    const __m256i mask = _mm256_set1_epi32(255), vZ = _mm256_set1_epi32(Z);
+// `hashes` as NoiseLayer holds them for the cell of z.
+__attribute__((target("avx2"))) int PlainNoisesAvx2(const float* xs, const float* ys, float z, float fz,
+                                                    const std::uint32_t* hashes, int count, float* out) {
+    const __m256i mask = _mm256_set1_epi32(255);
+    const int* hashTable = reinterpret_cast<const int*>(hashes);  // gathered as ints
     const __m256 z0 = _mm256_set1_ps(z - fz), z1 = _mm256_set1_ps((z - fz) - 1.0f), w = _mm256_set1_ps(Fade(z - fz));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -145,13 +149,18 @@ __attribute__((target("avx2"))) int PlainNoisesAvx2(const float* xs, const float
         y = _mm256_sub_ps(y, fy);
         const __m256 x1 = _mm256_sub_ps(x, _mm256_set1_ps(1.0f)), y1 = _mm256_sub_ps(y, _mm256_set1_ps(1.0f));
         const __m256 u = Fade8(x), v = Fade8(y);
-        const __m256i A = _mm256_add_epi32(Perm8(X), Y), B = _mm256_add_epi32(PermNext8(X), Y);
-        const __m256i AA = _mm256_add_epi32(Perm8(A), vZ), AB = _mm256_add_epi32(PermNext8(A), vZ);
-        const __m256i BA = _mm256_add_epi32(Perm8(B), vZ), BB = _mm256_add_epi32(PermNext8(B), vZ);
-        const __m256 near = Lerp8(Lerp8(Grad8(Perm8(AA), x, y, z0), Grad8(Perm8(BA), x1, y, z0), u),
-                                  Lerp8(Grad8(Perm8(AB), x, y1, z0), Grad8(Perm8(BB), x1, y1, z0), u), v);
-        const __m256 far = Lerp8(Lerp8(Grad8(PermNext8(AA), x, y, z1), Grad8(PermNext8(BA), x1, y, z1), u),
-                                 Lerp8(Grad8(PermNext8(AB), x, y1, z1), Grad8(PermNext8(BB), x1, y1, z1), u), v);
+        const PermPair8 pX = Perm8(X);
+        // The hashes at AA, AA + 1, AB and AB + 1, a byte each, and likewise
+        // next to B; Grad8 reads the lowest byte.
+        const __m256i nearA = _mm256_i32gather_epi32(hashTable, _mm256_add_epi32(pX.at, Y), 4);
+        const __m256i nearB = _mm256_i32gather_epi32(hashTable, _mm256_add_epi32(pX.next, Y), 4);
+        const __m256i farA = _mm256_srli_epi32(nearA, 8), farB = _mm256_srli_epi32(nearB, 8);
+        const __m256i nearAB = _mm256_srli_epi32(nearA, 16), nearBB = _mm256_srli_epi32(nearB, 16);
+        const __m256i farAB = _mm256_srli_epi32(nearA, 24), farBB = _mm256_srli_epi32(nearB, 24);
+        const __m256 near = Lerp8(Lerp8(Grad8(nearA, x, y, z0), Grad8(nearB, x1, y, z0), u),
+                                  Lerp8(Grad8(nearAB, x, y1, z0), Grad8(nearBB, x1, y1, z0), u), v);
+        const __m256 far = Lerp8(Lerp8(Grad8(farA, x, y, z1), Grad8(farB, x1, y, z1), u),
+                                 Lerp8(Grad8(farAB, x, y1, z1), Grad8(farBB, x1, y1, z1), u), v);
         _mm256_storeu_ps(out + i, Lerp8(near, far, w));
     }
     return i;
@@ -166,17 +175,26 @@ float GradientNoise(float x, float y, float z) {
     return NoiseInCell(Cell(fx), Cell(fy), Cell(fz), x - fx, y - fy, z - fz);
 }
 
-void GradientNoises(const float* xs, const float* ys, float z, int count, float* out) {
+NoiseLayer::NoiseLayer(float depth) : z(depth) {
+    if (!std::isfinite(z)) return;
+    fz = std::floor(z);
+    cellZ = Cell(fz);
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        const int a = perm[i] + cellZ, b = perm[i + 1] + cellZ;
+        hashes[i] = perm[a] | perm[a + 1] << 8 | perm[b] << 16 | std::uint32_t(perm[b + 1]) << 24;
+    }
+}
+
+void NoiseLayer::Noises(const float* xs, const float* ys, int count, float* out) const {
     // NaN fails the comparisons too, so a batch with any point that is not
     // finite or far out takes the one-point way.
     if (!std::isfinite(z) || !AllPlain(xs, ys, count)) {
         for (int i = 0; i < count; ++i) out[i] = GradientNoise(xs[i], ys[i], z);
         return;
     }
-    const float fz = std::floor(z);
     int done = 0;
 #if TINTORA_AVX2
-    if (HasAvx2()) done = PlainNoisesAvx2(xs, ys, z, Cell(fz), fz, count, out);
+    if (HasAvx2()) done = PlainNoisesAvx2(xs, ys, z, fz, hashes.data(), count, out);
 #endif
-    PlainNoises(xs, ys, z, Cell(fz), fz, done, count, out);
+    PlainNoises(xs, ys, z, cellZ, fz, done, count, out);
 }

@@ -1,6 +1,5 @@
 #include "studio/textures/simple_textures.h"
 
-#include "studio/textures/gradient_noise.h"
 #include "studio/textures/patterns.h"
 
 namespace {
@@ -113,6 +112,7 @@ void NoiseTex::ReadCache(TimeValue t, Interval& valid) {
     color2 = ColorAt(COLOR2, t, valid);
     scale = FloatAt(SCALE, t, valid);
     phase = FloatAt(PHASE, t, valid);
+    layer = NoiseLayer(phase);
 }
 
 float NoiseTex::Blend(float u, float v) const { return NoiseBlend(GradientNoise(u * scale, v * scale, phase)); }
@@ -132,7 +132,7 @@ void NoiseTex::ChunkNoises(ShadingContext* const* samples, int count, float* noi
         xs[i] *= scale;
         ys[i] *= scale;
     }
-    GradientNoises(xs, ys, phase, count, noise);
+    layer.Noises(xs, ys, count, noise);
 }
 
 void NoiseTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {

@@ -2,6 +2,7 @@
 
 // Procedural standard textures: constant colour, checker, noise, gradient.
 
+#include "studio/textures/gradient_noise.h"
 #include "studio/textures/standard_class_ids.h"
 #include "studio/textures/standard_texmap.h"
 
@@ -80,6 +81,7 @@ private:
     void ChunkNoises(ShadingContext* const* samples, int count, float* noise) const;
     Color color1, color2;
     float scale = 0.0f, phase = 0.0f;
+    NoiseLayer layer;  ///< at the phase
 };
 
 /// Two or three colours along u (axis 0) or v (axis 1).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -98,6 +99,39 @@ TEST(GradientNoise, IsContinuousAndRepeatsEvery256Units) {
         const float x = float(i) * 0.0371f, y = float(i) * 0.0193f;
         EXPECT_NEAR(GradientNoise(x, y, 0.5f), GradientNoise(x + 1e-4f, y, 0.5f), 1e-3f);
         EXPECT_NEAR(GradientNoise(x, y, 0.5f), GradientNoise(x + 256.0f, y, 0.5f), 1e-3f);
+    }
+}
+
+// A layer's batches give GradientNoise at every point, at depths in many
+// lattice cells (each with its own hashes), and take the one-point way for
+// batches with points far out or not finite.
+TEST(NoiseLayer, BatchesMatchEachPoint) {
+    const std::vector<float> odd = OddCoordinates(5);
+    std::vector<float> xs = {0.0f, -0.0f, 1.0f, -1.0f, 255.5f, -256.0f, 1e8f};
+    std::vector<float> ys = {-0.0f, 0.0f, -1.0f, 3.0f, 0.25f, 0.5f, -1e8f};
+    std::mt19937 engine(6);
+    std::uniform_real_distribution<float> plain(-300.0f, 300.0f);
+    for (int i = 0; i < 510; ++i) {
+        xs.push_back(plain(engine));
+        ys.push_back(i % 2 ? plain(engine) : 0.3f);
+    }
+    std::vector<float> depths = {0.0f, -0.0f, 0.3f, -3.7f, 1e9f, -2e30f, INFINITY, NAN};
+    for (float z = -300.0f; z < 300.0f; z += 2.37f) depths.push_back(z);
+    struct Batch {
+        const std::vector<float>&xs, &ys;
+    };
+    for (float z : depths) {
+        const NoiseLayer layer(z);
+        for (const Batch& batch : {Batch{xs, ys}, Batch{odd, xs}}) {
+            const std::size_t count = std::min(batch.xs.size(), batch.ys.size());
+            std::vector<float> out(count, -9.0f);
+            layer.Noises(batch.xs.data(), batch.ys.data(), int(count), out.data());
+            for (std::size_t i = 0; i < count; ++i) {
+                const float x = batch.xs[i], y = batch.ys[i];
+                ASSERT_TRUE(SameBits(out[i], GradientNoise(x, y, z)))
+                    << "(" << x << ", " << y << ", " << z << "): " << out[i];
+            }
+        }
     }
 }
 
