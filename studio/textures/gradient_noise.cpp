@@ -106,22 +106,23 @@ __attribute__((target("avx2"))) __m256 Lerp8(__m256 a, __m256 b, __m256 t) {
     return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t));
 }
 
-// All ones in the lanes where h < n, or h == n.
-__attribute__((target("avx2"))) __m256 Below8(__m256i h, int n) {
-    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), h));
-}
-__attribute__((target("avx2"))) __m256 Equal8(__m256i h, int n) {
-    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(h, _mm256_set1_epi32(n)));
+// Bit b of each lane's hash moved to the sign bit, which is all that
+// blendv reads; the bits below it come along.
+__attribute__((target("avx2"))) __m256 Bit8(__m256i hash, int b) {
+    return _mm256_castsi256_ps(_mm256_slli_epi32(hash, 31 - b));
 }
 
+// Grad of the low four bits h of each lane's hash: u is x below 8 (bit 3
+// clear), else y; v is y below 4, x at 12 and 14 (bits 3 and 2 set, bit 0
+// clear), else z; bits 0 and 1 flip the signs of u and v.
 __attribute__((target("avx2"))) __m256 Grad8(__m256i hash, __m256 x, __m256 y, __m256 z) {
-    const __m256i h = _mm256_and_si256(hash, _mm256_set1_epi32(15));
-    const __m256 u = _mm256_blendv_ps(y, x, Below8(h, 8));
-    const __m256 v = _mm256_blendv_ps(_mm256_blendv_ps(z, x, _mm256_or_ps(Equal8(h, 12), Equal8(h, 14))), y,
-                                      Below8(h, 4));
-    const __m256 uSign = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(h, _mm256_set1_epi32(1)), 31));
-    const __m256 vSign = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(h, _mm256_set1_epi32(2)), 30));
-    return _mm256_add_ps(_mm256_xor_ps(u, uSign), _mm256_xor_ps(v, vSign));
+    const __m256 bit0 = Bit8(hash, 0), bit1 = Bit8(hash, 1), bit2 = Bit8(hash, 2), bit3 = Bit8(hash, 3);
+    const __m256 u = _mm256_blendv_ps(x, y, bit3);
+    // Bits 3 and 2 alike: y below 4, x or z by bit 0 from 12; unlike: z.
+    const __m256 alike = _mm256_blendv_ps(y, _mm256_blendv_ps(x, z, bit0), bit3);
+    const __m256 v = _mm256_blendv_ps(alike, z, _mm256_xor_ps(bit2, bit3));
+    const __m256 vSign = _mm256_and_ps(bit1, _mm256_set1_ps(-0.0f));
+    return _mm256_add_ps(_mm256_xor_ps(u, bit0), _mm256_xor_ps(v, vSign));  // bit0 is the sign bit alone
 }
 
 // The permutation at each lane's index, and at the index after it.
