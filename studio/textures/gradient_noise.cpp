@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "studio/textures/avx2_support.h"
+#include "host/vector_clones.h"
+#if TINTORA_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -84,7 +87,7 @@ void PlainNoises(const float* xs, const float* ys, float z, int Z, float fz, int
     }
 }
 
-#if TINTORA_AVX2
+#if TINTORA_AVX2_KERNELS
 // Eight points at a time: the same float operations in the same order as
 // NoiseInCell, lane by lane, so every value is the one-point value. The
 // permutation of a cell X is read as an int with p[X] in the low 16 bits
@@ -95,27 +98,25 @@ const std::array<int, 256> permPairs = [] {
     return pairs;
 }();
 
-__attribute__((target("avx2"))) __m256 Fade8(__m256 t) {
+TINTORA_AVX2 __m256 Fade8(__m256 t) {
     const __m256 inner = _mm256_add_ps(
         _mm256_mul_ps(t, _mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(6.0f)), _mm256_set1_ps(15.0f))),
         _mm256_set1_ps(10.0f));
     return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(t, t), t), inner);
 }
 
-__attribute__((target("avx2"))) __m256 Lerp8(__m256 a, __m256 b, __m256 t) {
+TINTORA_AVX2 __m256 Lerp8(__m256 a, __m256 b, __m256 t) {
     return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t));
 }
 
 // Bit b of each lane's hash moved to the sign bit, which is all that
 // blendv reads; the bits below it come along.
-__attribute__((target("avx2"))) __m256 Bit8(__m256i hash, int b) {
-    return _mm256_castsi256_ps(_mm256_slli_epi32(hash, 31 - b));
-}
+TINTORA_AVX2 __m256 Bit8(__m256i hash, int b) { return _mm256_castsi256_ps(_mm256_slli_epi32(hash, 31 - b)); }
 
 // Grad of the low four bits h of each lane's hash: u is x below 8 (bit 3
 // clear), else y; v is y below 4, x at 12 and 14 (bits 3 and 2 set, bit 0
 // clear), else z; bits 0 and 1 flip the signs of u and v.
-__attribute__((target("avx2"))) __m256 Grad8(__m256i hash, __m256 x, __m256 y, __m256 z) {
+TINTORA_AVX2 __m256 Grad8(__m256i hash, __m256 x, __m256 y, __m256 z) {
     const __m256 bit0 = Bit8(hash, 0), bit1 = Bit8(hash, 1), bit2 = Bit8(hash, 2), bit3 = Bit8(hash, 3);
     const __m256 u = _mm256_blendv_ps(x, y, bit3);
     // Bits 3 and 2 alike: y below 4, x or z by bit 0 from 12; unlike: z.
@@ -129,14 +130,14 @@ __attribute__((target("avx2"))) __m256 Grad8(__m256i hash, __m256 x, __m256 y, _
 struct PermPair8 {
     __m256i at, next;
 };
-__attribute__((target("avx2"))) PermPair8 Perm8(__m256i index) {
+TINTORA_AVX2 PermPair8 Perm8(__m256i index) {
     const __m256i both = _mm256_i32gather_epi32(permPairs.data(), index, 4);
     return {_mm256_and_si256(both, _mm256_set1_epi32(0xffff)), _mm256_srli_epi32(both, 16)};
 }
 
 // `hashes` as NoiseLayer holds them for the cell of z.
-__attribute__((target("avx2"))) int PlainNoisesAvx2(const float* xs, const float* ys, float z, float fz,
-                                                    const std::uint32_t* hashes, int count, float* out) {
+TINTORA_AVX2 int PlainNoisesAvx2(const float* xs, const float* ys, float z, float fz, const std::uint32_t* hashes,
+                                 int count, float* out) {
     const __m256i mask = _mm256_set1_epi32(255);
     const int* hashTable = reinterpret_cast<const int*>(hashes);  // gathered as ints
     const __m256 z0 = _mm256_set1_ps(z - fz), z1 = _mm256_set1_ps((z - fz) - 1.0f), w = _mm256_set1_ps(Fade(z - fz));
@@ -194,7 +195,7 @@ void NoiseLayer::Noises(const float* xs, const float* ys, int count, float* out)
         return;
     }
     int done = 0;
-#if TINTORA_AVX2
+#if TINTORA_AVX2_KERNELS
     if (HasAvx2()) done = PlainNoisesAvx2(xs, ys, z, fz, hashes.data(), count, out);
 #endif
     PlainNoises(xs, ys, z, cellZ, fz, done, count, out);

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "host/vector_clones.h"
-#include "studio/textures/avx2_support.h"
 #include "studio/textures/standard_texmap.h"
+#if TINTORA_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -19,11 +21,10 @@ int CheckerCellOf(float u, float v, double tiles) {
     return std::floor(half) < half ? 1 : 0;
 }
 
-#if TINTORA_AVX2
+#if TINTORA_AVX2_KERNELS
 // Four cells at a time: the same double operations as CheckerCellOf, lane
 // by lane. The compiler does not vectorise the scalar floors itself.
-__attribute__((target("avx2"))) int CheckerCellsAvx2(const float* us, const float* vs, float tiles, int count,
-                                                     int* cells) {
+TINTORA_AVX2 int CheckerCellsAvx2(const float* us, const float* vs, float tiles, int count, int* cells) {
     const __m256d t = _mm256_set1_pd(tiles), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -44,7 +45,7 @@ int CheckerCell(float u, float v, float tiles) { return CheckerCellOf(u, v, tile
 
 void CheckerCells(const float* us, const float* vs, float tiles, int count, int* cells) {
     int done = 0;
-#if TINTORA_AVX2
+#if TINTORA_AVX2_KERNELS
     if (HasAvx2()) done = CheckerCellsAvx2(us, vs, tiles, count, cells);
 #endif
     for (int i = done; i < count; ++i) cells[i] = CheckerCellOf(us[i], vs[i], tiles);
