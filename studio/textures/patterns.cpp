@@ -1,172 +1,39 @@
 #include "studio/textures/patterns.h"
 
-#include <array>
 #include <cmath>
-#include <cstdint>
 
+#include "host/vector_clones.h"
 #include "studio/textures/standard_texmap.h"
-
-// Batches of noise take eight points a step where the processor has AVX2.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#define TINTORA_AVX2_NOISE 1
+#if TINTORA_AVX2_KERNELS
 #include <immintrin.h>
-#else
-#define TINTORA_AVX2_NOISE 0
 #endif
 
-int CheckerCell(float u, float v, float tiles) {
-    // In doubles, so that no coordinate can overflow an integer; the sum of
-    // two whole numbers keeps its parity exactly.
+namespace {
+
+// In doubles, so that no coordinate can overflow an integer; the sum of two
+// whole numbers keeps its parity (a sum rounded beyond 2^53 is even, as is
+// every double there). A whole number is odd when the floor of its half
+// lies below the half, which is never so for infinities and NaN; unlike
+// fmod, this has a vector form.
+int CheckerCellOf(float u, float v, double tiles) {
     const double sum = std::floor(double(u) * tiles) + std::floor(double(v) * tiles);
-    if (!std::isfinite(sum)) return 0;
-    return std::fmod(sum, 2.0) != 0.0 ? 1 : 0;
+    const double half = sum * 0.5;
+    return std::floor(half) < half ? 1 : 0;
 }
 
-namespace {
-
-// A fixed permutation of 0..255, built once by a linear congruential shuffle
-// so that every run and every platform get the same noise.
-std::array<unsigned char, 512> MakePermutation() {
-    std::array<unsigned char, 256> p{};
-    for (int i = 0; i < 256; ++i) p[i] = static_cast<unsigned char>(i);
-    unsigned state = 0x2545F491u;
-    for (int i = 255; i > 0; --i) {
-        state = state * 1664525u + 1013904223u;
-        std::swap(p[i], p[(state >> 8) % unsigned(i + 1)]);
-    }
-    std::array<unsigned char, 512> twice{};
-    for (int i = 0; i < 512; ++i) twice[i] = p[i & 255];
-    return twice;
-}
-
-const std::array<unsigned char, 512> perm = MakePermutation();
-
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-
-// Dot product of the offset with one of twelve edge directions of a cube.
-float Grad(int hash, float x, float y, float z) {
-    const int h = hash & 15;
-    const float u = h < 8 ? x : y;
-    const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
-    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
-}
-
-}  // namespace
-
-namespace {
-
-// The lattice cell of a whole number, wrapped into 0..255: the low 8 bits of
-// its two's complement, which a 64-bit integer holds exactly below 2^31
-// (larger floats are multiples of 256 and take the slower way).
-int Cell(float whole) {
-    if (std::abs(whole) < 2147483648.0f) return int(std::int64_t(whole) & 255);
-    const double m = std::fmod(double(whole), 256.0);
-    return int(m < 0.0 ? m + 256.0 : m) & 255;
-}
-
-// The noise at the offsets (x, y, z) inside lattice cell (X, Y, Z), each
-// cell number in 0..255.
-float NoiseInCell(int X, int Y, int Z, float x, float y, float z) {
-    const auto& p = perm;
-    const float u = Fade(x), v = Fade(y), w = Fade(z);
-    const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
-    const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
-    return Lerp(Lerp(Lerp(Grad(p[AA], x, y, z), Grad(p[BA], x - 1, y, z), u),
-                     Lerp(Grad(p[AB], x, y - 1, z), Grad(p[BB], x - 1, y - 1, z), u), v),
-                Lerp(Lerp(Grad(p[AA + 1], x, y, z - 1), Grad(p[BA + 1], x - 1, y, z - 1), u),
-                     Lerp(Grad(p[AB + 1], x, y - 1, z - 1), Grad(p[BB + 1], x - 1, y - 1, z - 1), u), v),
-                w);
-}
-
-// Below this, a float's floor converts to int exactly and its low 8 bits
-// are those Cell gives.
-constexpr float kPlainCells = 1073741824.0f;  // 2^30
-
-// True when every point of a batch is finite with floors well inside int.
-bool AllPlain(const float* xs, const float* ys, int count) {
-    bool plain = true;
-    for (int i = 0; i < count; ++i) plain &= std::abs(xs[i]) < kPlainCells && std::abs(ys[i]) < kPlainCells;
-    return plain;
-}
-
-// The noise of points whose cells come straight from their floors.
-void PlainNoises(const float* xs, const float* ys, float z, int Z, float fz, int from, int count, float* out) {
-    for (int i = from; i < count; ++i) {
-        const float fx = std::floor(xs[i]), fy = std::floor(ys[i]);
-        out[i] = NoiseInCell(int(fx) & 255, int(fy) & 255, Z, xs[i] - fx, ys[i] - fy, z - fz);
-    }
-}
-
-#if TINTORA_AVX2_NOISE
-// Eight points at a time: the same float operations in the same order as
-// NoiseInCell, lane by lane, so every value is the one-point value. The
-// permutation is read as ints, which the processor gathers.
-const std::array<int, 512> permInts = [] {
-    std::array<int, 512> ints{};
-    for (std::size_t i = 0; i < ints.size(); ++i) ints[i] = perm[i];
-    return ints;
-}();
-
-__attribute__((target("avx2"))) __m256 Fade8(__m256 t) {
-    const __m256 inner = _mm256_add_ps(
-        _mm256_mul_ps(t, _mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(6.0f)), _mm256_set1_ps(15.0f))),
-        _mm256_set1_ps(10.0f));
-    return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(t, t), t), inner);
-}
-
-__attribute__((target("avx2"))) __m256 Lerp8(__m256 a, __m256 b, __m256 t) {
-    return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t));
-}
-
-// All ones in the lanes where h < n, or h == n.
-__attribute__((target("avx2"))) __m256 Below8(__m256i h, int n) {
-    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), h));
-}
-__attribute__((target("avx2"))) __m256 Equal8(__m256i h, int n) {
-    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(h, _mm256_set1_epi32(n)));
-}
-
-__attribute__((target("avx2"))) __m256 Grad8(__m256i hash, __m256 x, __m256 y, __m256 z) {
-    const __m256i h = _mm256_and_si256(hash, _mm256_set1_epi32(15));
-    const __m256 u = _mm256_blendv_ps(y, x, Below8(h, 8));
-    const __m256 v = _mm256_blendv_ps(_mm256_blendv_ps(z, x, _mm256_or_ps(Equal8(h, 12), Equal8(h, 14))), y,
-                                      Below8(h, 4));
-    const __m256 uSign = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(h, _mm256_set1_epi32(1)), 31));
-    const __m256 vSign = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_and_si256(h, _mm256_set1_epi32(2)), 30));
-    return _mm256_add_ps(_mm256_xor_ps(u, uSign), _mm256_xor_ps(v, vSign));
-}
-
-// The permutation at each lane's index, and at the index after it.
-__attribute__((target("avx2"))) __m256i Perm8(__m256i index) {
-    return _mm256_i32gather_epi32(permInts.data(), index, 4);
-}
-__attribute__((target("avx2"))) __m256i PermNext8(__m256i index) {
-    return Perm8(_mm256_add_epi32(index, _mm256_set1_epi32(1)));
-}
-
-__attribute__((target("avx2"))) int PlainNoisesAvx2(const float* xs, const float* ys, float z, int Z, float fz,
-                                                    int count, float* out) {
-    const __m256i mask = _mm256_set1_epi32(255), vZ = _mm256_set1_epi32(Z);
-    const __m256 z0 = _mm256_set1_ps(z - fz), z1 = _mm256_set1_ps((z - fz) - 1.0f), w = _mm256_set1_ps(Fade(z - fz));
+#if TINTORA_AVX2_KERNELS
+// Four cells at a time: the same double operations as CheckerCellOf, lane
+// by lane. The compiler does not vectorise the scalar floors itself.
+TINTORA_AVX2 int CheckerCellsAvx2(const float* us, const float* vs, float tiles, int count, int* cells) {
+    const __m256d t = _mm256_set1_pd(tiles), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256 x = _mm256_loadu_ps(xs + i), y = _mm256_loadu_ps(ys + i);
-        const __m256 fx = _mm256_floor_ps(x), fy = _mm256_floor_ps(y);
-        const __m256i X = _mm256_and_si256(_mm256_cvttps_epi32(fx), mask);
-        const __m256i Y = _mm256_and_si256(_mm256_cvttps_epi32(fy), mask);
-        x = _mm256_sub_ps(x, fx);
-        y = _mm256_sub_ps(y, fy);
-        const __m256 x1 = _mm256_sub_ps(x, _mm256_set1_ps(1.0f)), y1 = _mm256_sub_ps(y, _mm256_set1_ps(1.0f));
-        const __m256 u = Fade8(x), v = Fade8(y);
-        const __m256i A = _mm256_add_epi32(Perm8(X), Y), B = _mm256_add_epi32(PermNext8(X), Y);
-        const __m256i AA = _mm256_add_epi32(Perm8(A), vZ), AB = _mm256_add_epi32(PermNext8(A), vZ);
-        const __m256i BA = _mm256_add_epi32(Perm8(B), vZ), BB = _mm256_add_epi32(PermNext8(B), vZ);
-        const __m256 near = Lerp8(Lerp8(Grad8(Perm8(AA), x, y, z0), Grad8(Perm8(BA), x1, y, z0), u),
-                                  Lerp8(Grad8(Perm8(AB), x, y1, z0), Grad8(Perm8(BB), x1, y1, z0), u), v);
-        const __m256 far = Lerp8(Lerp8(Grad8(PermNext8(AA), x, y, z1), Grad8(PermNext8(BA), x1, y, z1), u),
-                                 Lerp8(Grad8(PermNext8(AB), x, y1, z1), Grad8(PermNext8(BB), x1, y1, z1), u), v);
-        _mm256_storeu_ps(out + i, Lerp8(near, far, w));
+    for (; i + 4 <= count; i += 4) {
+        const __m256d u = _mm256_cvtps_pd(_mm_loadu_ps(us + i)), v = _mm256_cvtps_pd(_mm_loadu_ps(vs + i));
+        const __m256d sum = _mm256_add_pd(_mm256_floor_pd(_mm256_mul_pd(u, t)), _mm256_floor_pd(_mm256_mul_pd(v, t)));
+        const __m256d h = _mm256_mul_pd(sum, half);
+        const __m256d odd = _mm256_cmp_pd(_mm256_floor_pd(h), h, _CMP_LT_OQ);  // false for NaN
+        const __m256d cell = _mm256_and_pd(odd, one);                          // 1.0 or 0.0
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm256_cvtpd_epi32(cell));
     }
     return i;
 }
@@ -174,26 +41,44 @@ __attribute__((target("avx2"))) int PlainNoisesAvx2(const float* xs, const float
 
 }  // namespace
 
-float GradientNoise(float x, float y, float z) {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return 0.0f;
-    const float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-    return NoiseInCell(Cell(fx), Cell(fy), Cell(fz), x - fx, y - fy, z - fz);
+int CheckerCell(float u, float v, float tiles) { return CheckerCellOf(u, v, tiles); }
+
+void CheckerCells(const float* us, const float* vs, float tiles, int count, int* cells) {
+    int done = 0;
+#if TINTORA_AVX2_KERNELS
+    if (HasAvx2()) done = CheckerCellsAvx2(us, vs, tiles, count, cells);
+#endif
+    for (int i = done; i < count; ++i) cells[i] = CheckerCellOf(us[i], vs[i], tiles);
 }
 
-void GradientNoises(const float* xs, const float* ys, float z, int count, float* out) {
-    // NaN fails the comparisons too, so a batch with any point that is not
-    // finite or far out takes the one-point way.
-    if (!std::isfinite(z) || !AllPlain(xs, ys, count)) {
-        for (int i = 0; i < count; ++i) out[i] = GradientNoise(xs[i], ys[i], z);
-        return;
+namespace {
+
+float BlendOf(float noise) {
+    const float n = 0.5f + 0.5f * noise;
+    return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
+}
+
+}  // namespace
+
+float NoiseBlend(float noise) { return BlendOf(noise); }
+
+// The colours are copied so that the compiler need not reload them after
+// every store; the loops then vectorise. Built for AVX2 as well, which
+// clamps with blends instead of mask arithmetic and takes eight values a
+// step instead of four.
+TINTORA_VECTOR_CLONES void NoiseColours(const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                                        ColorRGBA* __restrict out) {
+    const Color a = c1, b = c2;
+    for (int i = 0; i < count; ++i) out[i] = Opaque(Mix(a, b, BlendOf(noise[i])));
+}
+
+TINTORA_VECTOR_CLONES void NoiseMonos(const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                                      float* __restrict out) {
+    const Color a = c1, b = c2;
+    for (int i = 0; i < count; ++i) {
+        const Color c = Mix(a, b, BlendOf(noise[i]));
+        out[i] = (c.r + c.g + c.b) / 3.0f;
     }
-    const float fz = std::floor(z);
-    int done = 0;
-#if TINTORA_AVX2_NOISE
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) done = PlainNoisesAvx2(xs, ys, z, Cell(fz), fz, count, out);
-#endif
-    PlainNoises(xs, ys, z, Cell(fz), fz, done, count, out);
 }
 
 float GradientPosition(float u, float v, int axis) {

@@ -9,13 +9,18 @@
 /// and so is every sample that is not finite.
 int CheckerCell(float u, float v, float tiles);
 
-/// Smooth gradient noise in about -1..1: zero at every integer lattice
-/// point, continuous with continuous first derivatives, repeating every 256
-/// units; 0 where a coordinate is not finite.
-float GradientNoise(float x, float y, float z);
+/// CheckerCell(us[i], vs[i], tiles) for each of `count` points, exactly.
+void CheckerCells(const float* us, const float* vs, float tiles, int count, int* cells);
 
-/// GradientNoise(xs[i], ys[i], z) for each of `count` points, exactly.
-void GradientNoises(const float* xs, const float* ys, float z, int count, float* out);
+/// How far a noise value takes a blend from its first colour towards its
+/// second: 0.5 + 0.5 noise, clamped to 0..1.
+float NoiseBlend(float noise);
+
+/// Opaque(Mix(c1, c2, NoiseBlend(noise[i]))) for each of `count` values, exactly.
+void NoiseColours(const Color& c1, const Color& c2, const float* noise, int count, ColorRGBA* out);
+
+/// The mono value (r + g + b) / 3 of each NoiseColours colour, exactly.
+void NoiseMonos(const Color& c1, const Color& c2, const float* noise, int count, float* out);
 
 /// Where (u, v) lies along a gradient: u (axis 0) or v (axis 1), clamped to 0..1.
 float GradientPosition(float u, float v, int axis);

@@ -83,8 +83,16 @@ ColorRGBA CheckerTex::EvaluateColor(ShadingContext& sc) {
     return ColourAt(sc.UV());
 }
 
+// The cells of a chunk are worked out in one batch.
 void CheckerTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    EvaluateEachUV(samples, count, colours, [this](Point2 uv) { return ColourAt(uv); });
+    const ColorRGBA c1 = Opaque(color1), c2 = Opaque(color2);
+    InChunks(count, [&](int first, int n) {
+        float us[kChunk], vs[kChunk];
+        int cells[kChunk];
+        ReadUVs(samples + first, n, us, vs);
+        CheckerCells(us, vs, tiles, n, cells);
+        for (int i = 0; i < n; ++i) colours[first + i] = cells[i] ? c2 : c1;
+    });
 }
 
 // Noise.
@@ -104,17 +112,8 @@ void NoiseTex::ReadCache(TimeValue t, Interval& valid) {
     color2 = ColorAt(COLOR2, t, valid);
     scale = FloatAt(SCALE, t, valid);
     phase = FloatAt(PHASE, t, valid);
+    layer = NoiseLayer(phase);
 }
-
-namespace {
-
-// How far towards the second colour a noise value takes the first.
-float NoiseBlend(float noise) {
-    const float n = 0.5f + 0.5f * noise;
-    return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
-}
-
-}  // namespace
 
 float NoiseTex::Blend(float u, float v) const { return NoiseBlend(GradientNoise(u * scale, v * scale, phase)); }
 
@@ -126,20 +125,31 @@ ColorRGBA NoiseTex::EvaluateColor(ShadingContext& sc) {
 }
 
 // The noise of a chunk of samples is worked out in one batch.
-void NoiseTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    constexpr int kChunk = 256;
-    float xs[kChunk], ys[kChunk], noise[kChunk];
-    for (int first = 0; first < count; first += kChunk) {
-        const int n = count - first < kChunk ? count - first : kChunk;
-        for (int i = 0; i < n; ++i) {
-            samples[first + i]->SetShadeTag(ShadeTag());
-            const Point2 uv = samples[first + i]->UV();
-            xs[i] = uv.x * scale;
-            ys[i] = uv.y * scale;
-        }
-        GradientNoises(xs, ys, phase, n, noise);
-        for (int i = 0; i < n; ++i) colours[first + i] = Opaque(Mix(color1, color2, NoiseBlend(noise[i])));
+void NoiseTex::ChunkNoises(ShadingContext* const* samples, int count, float* noise) const {
+    float xs[kChunk], ys[kChunk];
+    ReadUVs(samples, count, xs, ys);
+    for (int i = 0; i < count; ++i) {
+        xs[i] *= scale;
+        ys[i] *= scale;
     }
+    layer.Noises(xs, ys, count, noise);
+}
+
+void NoiseTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
+    InChunks(count, [&](int first, int n) {
+        float noise[kChunk];
+        ChunkNoises(samples + first, n, noise);
+        NoiseColours(color1, color2, noise, n, colours + first);
+    });
+}
+
+// The mono values straight from the noise, without colours in between.
+void NoiseTex::EvaluateMonos(ShadingContext* const* samples, int count, float* values) {
+    InChunks(count, [&](int first, int n) {
+        float noise[kChunk];
+        ChunkNoises(samples + first, n, noise);
+        NoiseMonos(color1, color2, noise, n, values + first);
+    });
 }
 
 Vector3 NoiseTex::EvaluatePerturbation(ShadingContext& sc) {

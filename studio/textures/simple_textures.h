@@ -2,6 +2,7 @@
 
 // Procedural standard textures: constant colour, checker, noise, gradient.
 
+#include "studio/textures/gradient_noise.h"
 #include "studio/textures/standard_class_ids.h"
 #include "studio/textures/standard_texmap.h"
 
@@ -63,6 +64,7 @@ public:
     std::span<const char* const> ParamNames() const override;
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    void EvaluateMonos(ShadingContext* const* samples, int count, float* values) override;
     /// The slope of the mono value along u and v.
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
 
@@ -75,8 +77,11 @@ protected:
 private:
     ColorRGBA ColourAt(Point2 uv) const;
     float Blend(float u, float v) const;
+    /// The noise at each of a chunk of samples, handing each its tag.
+    void ChunkNoises(ShadingContext* const* samples, int count, float* noise) const;
     Color color1, color2;
     float scale = 0.0f, phase = 0.0f;
+    NoiseLayer layer;  ///< at the phase
 };
 
 /// Two or three colours along u (axis 0) or v (axis 1).

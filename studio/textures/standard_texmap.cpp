@@ -79,12 +79,22 @@ float StandardTexmap::EvaluateMono(ShadingContext& sc) {
 }
 
 void StandardTexmap::EvaluateMonos(ShadingContext* const* samples, int count, float* values) {
-    constexpr int kChunk = 256;
-    ColorRGBA colours[kChunk];
-    for (int first = 0; first < count; first += kChunk) {
-        const int n = count - first < kChunk ? count - first : kChunk;
+    InChunks(count, [&](int first, int n) {
+        ColorRGBA colours[kChunk];
         EvaluateColors(samples + first, n, colours);
         for (int i = 0; i < n; ++i) values[first + i] = (colours[i].r + colours[i].g + colours[i].b) / 3.0f;
+    });
+}
+
+// The tag is read once: the compiler cannot know that the samples' calls
+// leave it alone.
+void StandardTexmap::ReadUVs(ShadingContext* const* samples, int count, float* us, float* vs) const {
+    const int tag = shadeTag;
+    for (int i = 0; i < count; ++i) {
+        samples[i]->SetShadeTag(tag);
+        const Point2 uv = samples[i]->UV();
+        us[i] = uv.x;
+        vs[i] = uv.y;
     }
 }
 

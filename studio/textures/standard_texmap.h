@@ -70,6 +70,19 @@ protected:
     virtual IOResult SaveSettings(ISave*) { return IO_OK; }
     virtual IOResult LoadSettingsChunk(ILoad*) { return IO_OK; }
 
+    /// Batches are worked in chunks of at most this many samples, so that
+    /// their buffers fit on the stack.
+    static constexpr int kChunk = 256;
+    /// Calls `chunk(first, n)` for the chunks of `count` samples in turn.
+    template <class Chunk>
+    static void InChunks(int count, Chunk chunk) {
+        for (int first = 0; first < count; first += kChunk)
+            chunk(first, count - first < kChunk ? count - first : kChunk);
+    }
+    /// Hands each sample the texture's tag and reads its coordinates into
+    /// `us` and `vs`, sample by sample as EvaluateColor does.
+    void ReadUVs(ShadingContext* const* samples, int count, float* us, float* vs) const;
+
     /// The batch form of an EvaluateColor that hands the texture's tag to
     /// the sample and then takes its colour from `colourAt(uv)`.
     template <class ColourAt>

@@ -91,11 +91,28 @@ TEST(BatchEvaluation, ProceduralTexturesMatchEachSample) {
              t->ParamBlock()->SetValue(CheckerTex::TILES, 0, 7.5f);
              return t;
          }},
+        {"checker, own colours, 3 tiles",
+         [] {
+             auto* t = new CheckerTex;
+             t->ParamBlock()->SetValue(CheckerTex::COLOR1, 0, Color(0.3f, 0.6f, 0.1f));
+             t->ParamBlock()->SetValue(CheckerTex::COLOR2, 0, Color(0.8f, 0.05f, 0.45f));
+             t->ParamBlock()->SetValue(CheckerTex::TILES, 0, 3.0f);
+             return t;
+         }},
         {"noise", [] { return new NoiseTex; }},
         {"noise, phase 0.3",
          [] {
              auto* t = new NoiseTex;
              t->ParamBlock()->SetValue(NoiseTex::PHASE, 0, 0.3f);
+             return t;
+         }},
+        {"noise, own colours, scale 13, phase -3.7",
+         [] {
+             auto* t = new NoiseTex;
+             t->ParamBlock()->SetValue(NoiseTex::COLOR1, 0, Color(0.9f, 0.2f, 0.35f));
+             t->ParamBlock()->SetValue(NoiseTex::COLOR2, 0, Color(0.1f, 0.7f, 0.05f));
+             t->ParamBlock()->SetValue(NoiseTex::SCALE, 0, 13.0f);
+             t->ParamBlock()->SetValue(NoiseTex::PHASE, 0, -3.7f);
              return t;
          }},
         {"noise, scale 1e9 (cells beyond int)",
