@@ -1,19 +1,26 @@
 #pragma once
 
-// Hot loops that vectorise are built once per instruction set on x86-64 ELF
-// targets and the best one for the processor is picked at load time;
-// elsewhere (Windows included) the portable build alone. Not under
-// ThreadSanitizer: the picking runs while the program is being loaded,
-// before the sanitizer's runtime that its instrumented code calls.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
+// Code for more than one instruction set is built by GCC for x86-64 ELF
+// targets only; elsewhere (Windows included) the portable code alone runs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define TINTORA_X86_64_GCC_ELF 1
+#else
+#define TINTORA_X86_64_GCC_ELF 0
+#endif
+
+// Hot loops that vectorise are built once per instruction set and the best
+// one for the processor is picked at load time. Not under ThreadSanitizer:
+// the picking runs while the program is being loaded, before the
+// sanitizer's runtime that its instrumented code calls.
+#if TINTORA_X86_64_GCC_ELF && !defined(__SANITIZE_THREAD__)
 #define TINTORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TINTORA_VECTOR_CLONES
 #endif
 
 // Kernels written with AVX2 intrinsics, picked at run time where the
-// processor has AVX2 (GCC on x86-64 ELF; elsewhere the portable code alone).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// processor has AVX2.
+#if TINTORA_X86_64_GCC_ELF
 #define TINTORA_AVX2_KERNELS 1
 #define TINTORA_AVX2 __attribute__((target("avx2")))
 #else

@@ -10,12 +10,15 @@
 #endif
 
 #include "host/types.h"
+#include "studio/render/image_reader.h"
 
 static_assert(255.0f * kColorByteScale == 1.0f, "a byte of 255 reads as 1");
 
-/// Whether a reader's table of the float of each byte holds exactly
-/// float(b) * kColorByteScale, so that bytes may be converted by the formula.
-inline bool IsByteScaleTable(const float table[256]) {
+/// Whether `in` turns each byte into exactly float(b) * kColorByteScale,
+/// so that its bytes may be converted by the formula.
+inline bool ReadsBytesByScale(const ImageRowReader& in) {
+    float table[256];
+    in.ByteToFloat(table);
     for (int b = 0; b < 256; ++b)
         if (table[b] != float(b) * kColorByteScale) return false;
     return true;

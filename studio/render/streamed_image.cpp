@@ -33,7 +33,7 @@ std::string StreamedImageTex::Open(const std::string& file) {
     eightBit = layout.eightBit;
     // Bytes become floats exactly as a whole-image read as floats makes them.
     reader->input->ByteToFloat(byteToFloat);
-    bytesScaled = eightBit && IsByteScaleTable(byteToFloat);
+    bytesScaled = eightBit && ReadsBytesByScale(*reader->input);
     nextRow = 0;
     SetBands(bandRows, slotCount);
     return {};

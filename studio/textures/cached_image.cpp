@@ -30,15 +30,6 @@ std::string ReadByteBands(ImageRowReader& in, std::vector<std::uint8_t>& rgba) {
     return {};
 }
 
-// Whether `in` makes of each byte the float ColorOfBytes makes, as the
-// readers do: bytes are kept only when they give exactly the floats a read
-// as floats gives.
-bool ReadsBytesAsColorOfBytes(const ImageRowReader& in) {
-    float table[256];
-    in.ByteToFloat(table);
-    return IsByteScaleTable(table);
-}
-
 }  // namespace
 
 CachedImage::CachedImage(ImageBuffer pixels) : width(pixels.width), height(pixels.height), floats(std::move(pixels)) {}
@@ -52,7 +43,9 @@ CachedImageResult ReadCachedImage(const std::string& path) {
     std::unique_ptr<ImageRowReader> in = OpenImageReader(path, error);
     if (!in) return {nullptr, error};
     const ImageLayout layout = in->Layout();
-    if (!layout.eightBit || !ReadsBytesAsColorOfBytes(*in)) {
+    // Bytes are kept only when they give exactly the floats a read as
+    // floats gives.
+    if (!layout.eightBit || !ReadsBytesByScale(*in)) {
         ImageReadResult read = ReadImage(path, *in);
         if (!read.error.empty()) return {nullptr, read.error};
         return {std::make_shared<const CachedImage>(std::move(read.image)), {}};

@@ -51,17 +51,6 @@ void CheckerCells(const float* us, const float* vs, float tiles, int count, int*
     for (int i = done; i < count; ++i) cells[i] = CheckerCellOf(us[i], vs[i], tiles);
 }
 
-namespace {
-
-float BlendOf(float noise) {
-    const float n = 0.5f + 0.5f * noise;
-    return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
-}
-
-}  // namespace
-
-float NoiseBlend(float noise) { return BlendOf(noise); }
-
 // The colours are copied so that the compiler need not reload them after
 // every store; the loops then vectorise. Built for AVX2 as well, which
 // clamps with blends instead of mask arithmetic and takes eight values a
@@ -69,14 +58,14 @@ float NoiseBlend(float noise) { return BlendOf(noise); }
 TINTORA_VECTOR_CLONES void NoiseColours(const Color& c1, const Color& c2, const float* __restrict noise, int count,
                                         ColorRGBA* __restrict out) {
     const Color a = c1, b = c2;
-    for (int i = 0; i < count; ++i) out[i] = Opaque(Mix(a, b, BlendOf(noise[i])));
+    for (int i = 0; i < count; ++i) out[i] = Opaque(Mix(a, b, NoiseBlend(noise[i])));
 }
 
 TINTORA_VECTOR_CLONES void NoiseMonos(const Color& c1, const Color& c2, const float* __restrict noise, int count,
                                       float* __restrict out) {
     const Color a = c1, b = c2;
     for (int i = 0; i < count; ++i) {
-        const Color c = Mix(a, b, BlendOf(noise[i]));
+        const Color c = Mix(a, b, NoiseBlend(noise[i]));
         out[i] = (c.r + c.g + c.b) / 3.0f;
     }
 }

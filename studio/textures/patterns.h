@@ -13,8 +13,12 @@ int CheckerCell(float u, float v, float tiles);
 void CheckerCells(const float* us, const float* vs, float tiles, int count, int* cells);
 
 /// How far a noise value takes a blend from its first colour towards its
-/// second: 0.5 + 0.5 noise, clamped to 0..1.
-float NoiseBlend(float noise);
+/// second: 0.5 + 0.5 noise, clamped to 0..1. Inline, so that the batch
+/// loops vectorise it.
+inline float NoiseBlend(float noise) {
+    const float n = 0.5f + 0.5f * noise;
+    return n > 1.0f ? 1.0f : (n >= 0.0f ? n : 0.0f);
+}
 
 /// Opaque(Mix(c1, c2, NoiseBlend(noise[i]))) for each of `count` values, exactly.
 void NoiseColours(const Color& c1, const Color& c2, const float* noise, int count, ColorRGBA* out);
