@@ -27,6 +27,9 @@ namespace {
 constexpr int kAttempts = 16;  // temporary names tried before giving up
 constexpr std::size_t kLongestKeptExtension = 16;
 constexpr int kMostLinks = 40;  // as the kernel's own limit on nested links
+// Bytes gathered before StartWriteback sends them on: large enough that the
+// disk gets long writes, small enough that little is left for the flush.
+constexpr std::uint64_t kWritebackStep = std::uint64_t(8) << 20;
 
 std::string Reason(int code) { return std::generic_category().message(code); }
 
@@ -64,6 +67,8 @@ int WriteSome(int fd, const void* data, std::size_t size) {
 }
 bool SetMode(int, unsigned) { return true; }
 bool Flush(int fd) { return _commit(fd) == 0; }
+std::uint64_t SizeOf(int) { return 0; }
+void StartDiskWrite(int, std::uint64_t, std::uint64_t) {}
 bool CloseDescriptor(int fd) { return _close(fd) == 0; }
 bool StillOurs(int, const std::string&) { return true; }
 bool FlushFolder(const std::string&) { return true; }
@@ -120,6 +125,20 @@ int WriteSome(int fd, const void* data, std::size_t size) {
 }
 bool SetMode(int fd, unsigned mode) { return fchmod(fd, mode_t(mode)) == 0; }
 bool Flush(int fd) { return fsync(fd) == 0; }
+
+// The file's size, whoever wrote to it (some writers open it by name).
+std::uint64_t SizeOf(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 ? std::uint64_t(info.st_size) : 0;
+}
+
+// Starts the disk writes of a range without waiting for them. Elsewhere the
+// data simply waits for the flush.
+void StartDiskWrite([[maybe_unused]] int fd, [[maybe_unused]] std::uint64_t from, [[maybe_unused]] std::uint64_t size) {
+#if defined(__linux__)
+    sync_file_range(fd, off64_t(from), off64_t(size), SYNC_FILE_RANGE_WRITE);
+#endif
+}
 bool CloseDescriptor(int fd) { return close(fd) == 0; }
 
 // The name still leads to the file we made: nobody put something else there
@@ -233,6 +252,14 @@ bool FileReplacement::Write(const void* data, std::size_t size) {
         size -= std::size_t(written);
     }
     return true;
+}
+
+void FileReplacement::StartWriteback() {
+    if (!Ready()) return;
+    const std::uint64_t size = SizeOf(descriptor);
+    if (size < writebackFrom + kWritebackStep) return;
+    StartDiskWrite(descriptor, writebackFrom, size - writebackFrom);
+    writebackFrom = size;
 }
 
 bool FileReplacement::Commit() {

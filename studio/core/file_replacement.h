@@ -11,6 +11,7 @@
 // remove them (see exit_signals.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     /// Writes all of `data` at the descriptor's position. False with
     /// Error() set when that fails.
     bool Write(const void* data, std::size_t size);
+    /// Asks the system to start putting on disk what the temporary holds so
+    /// far, once some megabytes have come since the last time, so that the
+    /// flush in Commit waits only for the rest: a large file is then written
+    /// out while it is still being made. Neither waits nor fails; Commit's
+    /// flush reports any error. Call it as often as is convenient.
+    void StartWriteback();
     /// Puts the temporary in the target's place, as described above. False
     /// with Error() set (and the temporary removed) when any step fails; the
     /// target is then untouched unless the folder could not be flushed.
@@ -55,6 +62,7 @@ private:
     int descriptor = -1;
     bool keepMode = false;
     unsigned mode = 0;
+    std::uint64_t writebackFrom = 0;  // where the bytes not yet sent to disk start
 };
 
 /// Writes `size` bytes to `path` through a FileReplacement. Answers an empty

@@ -137,6 +137,7 @@ std::string ImageBandWriter::Write(const EncodedBand& band) {
         return s.Fail("rows " + std::to_string(band.first) + ".." + std::to_string(band.end) + " do not follow row " +
                       std::to_string(s.nextRow));
     if (!s.format->Write(band)) return s.Fail(s.format->Error());
+    s.file->StartWriteback();
     s.nextRow = band.end;
     return {};
 }

@@ -161,6 +161,35 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesTheOldFileAndNoTempora
     EXPECT_EQ(Names(), std::vector<std::string>{"scene.tnts"});
 }
 
+// Sending bytes to disk along the way, some written through the descriptor
+// and some by name as other writers do, loses and moves none of them; after
+// a discard it does nothing.
+TEST_F(FileReplacementTest, StartingWritebackAlongTheWayKeepsEveryByte) {
+    const std::string target = Path("large.ppm");
+    Put(target, "old");
+    std::string expected;
+    {
+        studio::FileReplacement file(target);
+        ASSERT_TRUE(file.Ready()) << file.Error();
+        for (char fill = 'a'; fill < 'e'; ++fill) {  // 4 pieces of 5 MB: past the step twice
+            const std::string piece(std::size_t(5) << 20, fill);
+            if (fill == 'c') {
+                std::ofstream(file.TemporaryPath(), std::ios::binary | std::ios::app) << piece;
+                // The descriptor's own writes go on after what came by name.
+                ASSERT_EQ(lseek(file.Descriptor(), 0, SEEK_END), off_t(expected.size() + piece.size()));
+            } else {
+                ASSERT_TRUE(file.Write(piece.data(), piece.size())) << file.Error();
+            }
+            expected += piece;
+            file.StartWriteback();
+        }
+        ASSERT_TRUE(file.Commit()) << file.Error();
+        file.StartWriteback();
+    }
+    EXPECT_TRUE(Get(target) == expected);
+    EXPECT_EQ(Names(), std::vector<std::string>{"large.ppm"});
+}
+
 // Writers that open the temporary by name: if something else was put at its
 // name meanwhile, it is not renamed over the target.
 TEST_F(FileReplacementTest, ATemporarySwappedMeanwhileIsNotPutInPlace) {
