@@ -205,7 +205,12 @@ std::vector<std::string> TemporaryNames(const std::string& target) {
         const std::string tag = ".tmp-" + std::to_string(ProcessId()) + "-" + salt + "-" + std::to_string(attempt);
         const std::size_t fixed = 1 + tag.size() + extension.size();
         const std::size_t room = longest > fixed ? longest - fixed : 0;
-        names.push_back((path.parent_path() / ("." + Utf8Prefix(stem, room) + tag + extension)).string());
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "." + a temporary string.
+        std::string hidden(".");
+        hidden += Utf8Prefix(stem, room);
+        hidden += tag;
+        hidden += extension;
+        names.push_back((path.parent_path() / hidden).string());
     }
     return names;
 }
