@@ -9,6 +9,7 @@
 
 #include "host/shading.h"
 #include "host/types.h"
+#include "studio/render/shading_context.h"
 
 namespace pixel_place {
 
@@ -70,7 +71,7 @@ void PlaceSamples(ShadingContext* const* samples, int count, int shadeTag, int w
         for (int i = 0; i < n; ++i) {
             ShadingContext& sc = *samples[first + i];
             if (shadeTag) sc.SetShadeTag(shadeTag);
-            uvs[i] = sc.UV();
+            uvs[i] = UVOf(sc);
         }
         PixelPlaces(uvs, n, width, height, xs, ys);
         take(xs, ys, n, first);

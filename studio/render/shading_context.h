@@ -1,5 +1,6 @@
 #pragma once
 
+#include <typeinfo>
 #include <vector>
 
 #include "host/shading.h"
@@ -35,3 +36,14 @@ private:
     int lastTag_ = 0;
     int tagCount_ = 0;
 };
+
+/// The texture coordinates of `sc`, for loops over many samples. A studio
+/// context's own are read without a virtual call, which costs more than
+/// placing a pixel; any other type, a derived one included, is asked. (A
+/// copy of the studio's type information in another library only means the
+/// call is taken.)
+inline Point2 UVOf(const ShadingContext& sc) {
+    if (&typeid(sc) == &typeid(StudioShadingContext))
+        return static_cast<const StudioShadingContext&>(sc).StudioShadingContext::UV();
+    return sc.UV();
+}

@@ -5,6 +5,7 @@
 
 #include "host/hold.h"
 #include "studio/core/undo_stack.h"
+#include "studio/render/shading_context.h"
 #include "studio/scene/load_report.h"
 #include "studio/textures/bitmap_sampling.h"
 
@@ -79,7 +80,7 @@ void BitmapTex::EvaluateColors(ShadingContext* const* samples, int count, ColorR
     float rowsV = std::numeric_limits<float>::quiet_NaN();  // equal to no v
     for (int i = 0; i < count; ++i) {
         samples[i]->SetShadeTag(ShadeTag());
-        const Point2 uv = samples[i]->UV();
+        const Point2 uv = UVOf(*samples[i]);
         const float u = uv.x * uTiling + uOffset, v = uv.y * vTiling + vOffset;
         if (!image || image->Empty() || !std::isfinite(u) || !std::isfinite(v)) {
             colours[i] = {};

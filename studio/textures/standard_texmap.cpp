@@ -92,7 +92,7 @@ void StandardTexmap::ReadUVs(ShadingContext* const* samples, int count, float* u
     const int tag = shadeTag;
     for (int i = 0; i < count; ++i) {
         samples[i]->SetShadeTag(tag);
-        const Point2 uv = samples[i]->UV();
+        const Point2 uv = UVOf(*samples[i]);
         us[i] = uv.x;
         vs[i] = uv.y;
     }

@@ -8,6 +8,7 @@
 
 #include "host/mtl_base.h"
 #include "host/param_block.h"
+#include "studio/render/shading_context.h"
 
 /// Chunk ids of a standard texture's own data.
 constexpr USHORT STD_BASE_DATA_CHUNK = 0x4000;  ///< MtlBase::Save of the texture
@@ -89,7 +90,7 @@ protected:
     void EvaluateEachUV(ShadingContext* const* samples, int count, ColorRGBA* colours, ColourAt colourAt) const {
         for (int i = 0; i < count; ++i) {
             samples[i]->SetShadeTag(shadeTag);
-            colours[i] = colourAt(samples[i]->UV());
+            colours[i] = colourAt(UVOf(*samples[i]));
         }
     }
 

@@ -161,13 +161,27 @@ TEST(StreamedImage, CoordinatesWrapAndNonFiniteOnesShowNothing) {
         contexts[i].SetUV(cases[i].uv);
         samples.push_back(&contexts[i]);
     }
-    std::vector<ColorRGBA> batch(std::size(cases));
+    // A context of a type derived from the studio's answers UV() its own way
+    // (its stored coordinates say pixel 0, 3): the batch must ask it.
+    struct OwnUV : StudioShadingContext {
+        Point2 own;
+        Point2 UV() const override { return own; }
+    };
+    std::vector<OwnUV> derived(std::size(cases));
+    std::vector<ShadingContext*> derivedSamples;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        derived[i].own = cases[i].uv;
+        derivedSamples.push_back(&derived[i]);
+    }
+    std::vector<ColorRGBA> batch(std::size(cases)), derivedBatch(std::size(cases));
     streamed.EvaluateColors(samples.data(), int(samples.size()), batch.data());
+    streamed.EvaluateColors(derivedSamples.data(), int(derivedSamples.size()), derivedBatch.data());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const ColorRGBA expected = c.x < 0 ? ColorRGBA{} : whole.image.At(c.x, c.y);
         EXPECT_TRUE(SameBits(streamed.EvaluateColor(contexts[i]), expected)) << "case " << i;
         EXPECT_TRUE(SameBits(batch[i], expected)) << "case " << i;
+        EXPECT_TRUE(SameBits(derivedBatch[i], expected)) << "derived context, case " << i;
     }
 }
 
