@@ -70,7 +70,7 @@ void PlaceSamples(ShadingContext* const* samples, int count, int shadeTag, int w
         const int n = std::min(kPlaceRun, count - first);
         for (int i = 0; i < n; ++i) {
             ShadingContext& sc = *samples[first + i];
-            if (shadeTag) sc.SetShadeTag(shadeTag);
+            if (shadeTag) SetShadeTagOf(sc, shadeTag);
             uvs[i] = UVOf(sc);
         }
         PixelPlaces(uvs, n, width, height, xs, ys);

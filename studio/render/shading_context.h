@@ -37,13 +37,20 @@ private:
     int tagCount_ = 0;
 };
 
-/// The texture coordinates of `sc`, for loops over many samples. A studio
-/// context's own are read without a virtual call, which costs more than
-/// placing a pixel; any other type, a derived one included, is asked. (A
-/// copy of the studio's type information in another library only means the
-/// call is taken.)
+/// Whether `sc` is a studio context itself, not a type derived from it: its
+/// members can then be used without a virtual call, which in a loop over
+/// many samples costs more than placing a pixel. (A copy of the studio's
+/// type information in another library only means the call is taken.)
+inline bool IsStudioContext(const ShadingContext& sc) { return &typeid(sc) == &typeid(StudioShadingContext); }
+
+/// The texture coordinates of `sc`, for loops over many samples.
 inline Point2 UVOf(const ShadingContext& sc) {
-    if (&typeid(sc) == &typeid(StudioShadingContext))
-        return static_cast<const StudioShadingContext&>(sc).StudioShadingContext::UV();
+    if (IsStudioContext(sc)) return static_cast<const StudioShadingContext&>(sc).StudioShadingContext::UV();
     return sc.UV();
+}
+
+/// Records `tag` on `sc`, for loops over many samples.
+inline void SetShadeTagOf(ShadingContext& sc, int tag) {
+    if (IsStudioContext(sc)) return static_cast<StudioShadingContext&>(sc).StudioShadingContext::SetShadeTag(tag);
+    sc.SetShadeTag(tag);
 }

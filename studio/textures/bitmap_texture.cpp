@@ -79,7 +79,7 @@ void BitmapTex::EvaluateColors(ShadingContext* const* samples, int count, ColorR
     BilinearRows rows;
     float rowsV = std::numeric_limits<float>::quiet_NaN();  // equal to no v
     for (int i = 0; i < count; ++i) {
-        samples[i]->SetShadeTag(ShadeTag());
+        SetShadeTagOf(*samples[i], ShadeTag());
         const Point2 uv = UVOf(*samples[i]);
         const float u = uv.x * uTiling + uOffset, v = uv.y * vTiling + vOffset;
         if (!image || image->Empty() || !std::isfinite(u) || !std::isfinite(v)) {

@@ -45,7 +45,7 @@ ColorRGBA ConstantTex::EvaluateColor(ShadingContext& sc) {
 void ConstantTex::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
     const ColorRGBA c = ColourAt({});
     for (int i = 0; i < count; ++i) {
-        samples[i]->SetShadeTag(ShadeTag());
+        SetShadeTagOf(*samples[i], ShadeTag());
         colours[i] = c;
     }
 }
@@ -54,7 +54,7 @@ void ConstantTex::EvaluateMonos(ShadingContext* const* samples, int count, float
     const ColorRGBA c = ColourAt({});
     const float mono = (c.r + c.g + c.b) / 3.0f;
     for (int i = 0; i < count; ++i) {
-        samples[i]->SetShadeTag(ShadeTag());
+        SetShadeTagOf(*samples[i], ShadeTag());
         values[i] = mono;
     }
 }

@@ -91,7 +91,7 @@ void StandardTexmap::EvaluateMonos(ShadingContext* const* samples, int count, fl
 void StandardTexmap::ReadUVs(ShadingContext* const* samples, int count, float* us, float* vs) const {
     const int tag = shadeTag;
     for (int i = 0; i < count; ++i) {
-        samples[i]->SetShadeTag(tag);
+        SetShadeTagOf(*samples[i], tag);
         const Point2 uv = UVOf(*samples[i]);
         us[i] = uv.x;
         vs[i] = uv.y;

@@ -89,7 +89,7 @@ protected:
     template <class ColourAt>
     void EvaluateEachUV(ShadingContext* const* samples, int count, ColorRGBA* colours, ColourAt colourAt) const {
         for (int i = 0; i < count; ++i) {
-            samples[i]->SetShadeTag(shadeTag);
+            SetShadeTagOf(*samples[i], shadeTag);
             colours[i] = colourAt(UVOf(*samples[i]));
         }
     }

@@ -56,6 +56,20 @@ struct Samples {
     }
 };
 
+// A context of a type derived from the studio's that answers UV() and takes
+// shade tags its own way (its stored coordinates lie elsewhere): batches
+// must ask it rather than read the studio's members.
+struct OwnContext : StudioShadingContext {
+    explicit OwnContext(Point2 uv) : StudioShadingContext({-7.25f, 3.5f}, {uv.x, uv.y, 0.0f}, 0), own(uv) {}
+    Point2 UV() const override { return own; }
+    void SetShadeTag(int tag) override {
+        ownTag = tag;
+        ++ownTags;
+    }
+    Point2 own;
+    int ownTag = 0, ownTags = 0;
+};
+
 void ExpectBatchesMatchEachSample(StandardTexmap& tex, const std::string& name) {
     tex.SetShadeTag(5);
     Interval valid = WHOLE_INTERVAL;
@@ -67,6 +81,11 @@ void ExpectBatchesMatchEachSample(StandardTexmap& tex, const std::string& name) 
     std::vector<float> monos(uvs.size());
     tex.EvaluateColors(colourSamples.pointers.data(), count, colours.data());
     tex.EvaluateMonos(monoSamples.pointers.data(), count, monos.data());
+    std::vector<OwnContext> own(uvs.begin(), uvs.end());
+    std::vector<ShadingContext*> ownPointers;
+    for (OwnContext& sc : own) ownPointers.push_back(&sc);
+    std::vector<ColorRGBA> ownColours(uvs.size());
+    tex.EvaluateColors(ownPointers.data(), count, ownColours.data());
     for (std::size_t i = 0; i < uvs.size(); ++i) {
         StudioShadingContext one(uvs[i], {uvs[i].x, uvs[i].y, 0.0f}, 0), other = one;
         const ColorRGBA colour = tex.EvaluateColor(one);
@@ -78,6 +97,9 @@ void ExpectBatchesMatchEachSample(StandardTexmap& tex, const std::string& name) 
             ASSERT_EQ(batch->ShadeTagCount(), one.ShadeTagCount()) << where;
             ASSERT_EQ(batch->LastShadeTag(), one.LastShadeTag()) << where;
         }
+        ASSERT_TRUE(SameColour(ownColours[i], colour)) << where << ", derived context";
+        ASSERT_EQ(own[i].ownTags, one.ShadeTagCount()) << where << ", derived context";
+        ASSERT_EQ(own[i].ownTag, one.LastShadeTag()) << where << ", derived context";
     }
 }
 
