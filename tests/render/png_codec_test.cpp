@@ -135,17 +135,20 @@ TEST_F(PngCodecTest, BandsMaySkipRowsButNotGoBack) {
     EXPECT_NE(reader->Error(), "");
 }
 
-// A damaged file is refused with its name; a header claiming an enormous
+// A damaged file is refused with its name (changed compressed rows by their
+// chunk's checksum, which is what guards them); a header claiming an enormous
 // image is refused before anything is allocated for it.
 TEST_F(PngCodecTest, DamagedFilesAreRefusedByName) {
     Bytes good = MakePng({4, 4, 8, 2, {}}, Ramp(4, 12));
     Bytes badCrc = good;
     badCrc[29] ^= 0xff;  // inside IHDR's checksum
+    Bytes badData = good;
+    badData[43] ^= 0x10;  // inside IDAT's compressed rows
     Bytes cut(good.begin(), good.end() - 30);
     Bytes noData = MakePng({4, 4, 8, 2, {}}, {});
     const Bytes huge = MakePng({100000, 100000, 8, 2, {}}, {});
     const std::pair<const char*, Bytes> cases[] = {
-        {"crc.png", badCrc}, {"cut.png", cut}, {"nodata.png", noData}, {"huge.png", huge}};
+        {"crc.png", badCrc}, {"data.png", badData}, {"cut.png", cut}, {"nodata.png", noData}, {"huge.png", huge}};
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         const ImageReadResult read = ReadImage(Save(name, bytes));
