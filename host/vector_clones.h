@@ -10,9 +10,9 @@
 
 // Hot loops that vectorise are built once per instruction set (AVX-512 as in
 // x86-64-v4, AVX2, and the baseline) and the best one for the processor is
-// picked at load time. Not under ThreadSanitizer:
-// the picking runs while the program is being loaded, before the
-// sanitizer's runtime that its instrumented code calls.
+// picked at load time. Not under ThreadSanitizer: the picking runs while the
+// program is being loaded, before the sanitizer's runtime that its
+// instrumented code calls.
 #if TINTORA_X86_64_GCC_ELF && !defined(__SANITIZE_THREAD__)
 #define TINTORA_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else

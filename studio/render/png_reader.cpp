@@ -29,10 +29,10 @@ public:
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
         if (png) info = png_create_info_struct(png);
         if (!png || !info) return Fail("not enough memory");
-            // Each chunk's CRC-32 already guards the compressed bytes; the zlib
-            // checksum over the inflated rows would check them a second time and
-            // cost more than inflating them.
 #ifdef PNG_IGNORE_ADLER32
+        // Each chunk's CRC-32 already guards the compressed bytes; the zlib
+        // checksum over the inflated rows would check them a second time and
+        // cost more than inflating them.
         png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
         if (!checks.checksums) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);

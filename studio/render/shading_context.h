@@ -51,6 +51,8 @@ inline Point2 UVOf(const ShadingContext& sc) {
 
 /// Records `tag` on `sc`, for loops over many samples.
 inline void SetShadeTagOf(ShadingContext& sc, int tag) {
-    if (IsStudioContext(sc)) return static_cast<StudioShadingContext&>(sc).StudioShadingContext::SetShadeTag(tag);
-    sc.SetShadeTag(tag);
+    if (IsStudioContext(sc))
+        static_cast<StudioShadingContext&>(sc).StudioShadingContext::SetShadeTag(tag);
+    else
+        sc.SetShadeTag(tag);
 }
