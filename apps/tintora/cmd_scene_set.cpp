@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "apps/tintora/auto_key.h"
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/names.h"
@@ -37,10 +36,11 @@ void Run(const GlobalOptions& global, const SetOptions& options) {
     // by other programs take turns, and none is lost.
     session.LockScene(options.file);
     Texmap& tintora = session.OpenScene(options.file);
-    {
-        std::optional<AutoKeyOn> autoKey;
-        if (keyed) autoKey.emplace();
-        for (const Setting& setting : settings) ApplySetting(tintora, setting, t);
+    for (const Setting& setting : settings) {
+        if (keyed)
+            ApplyKey(tintora, setting, t);
+        else
+            ApplySetting(tintora, setting, t);
     }
     for (const MapAssignment& map : maps) ApplyMap(tintora, map);
     session.SaveScene(options.file);

@@ -4,7 +4,9 @@
 
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
+#include "apps/tintora/names.h"
 #include "apps/tintora/printable.h"
+#include "studio/core/param_block.h"
 #include "studio/core/plugin_folder.h"
 #include "texture/param_table.h"
 
@@ -53,6 +55,12 @@ IParamBlock& Params(Texmap& tintora) {
 void ApplySetting(Texmap& tintora, const Setting& setting, TimeValue t) {
     IParamBlock& block = Params(tintora);
     std::visit([&](const auto& value) { block.SetValue(setting.param, t, value); }, setting.value);
+}
+
+void ApplyKey(Texmap& tintora, const Setting& setting, TimeValue t) {
+    auto* block = dynamic_cast<studio::ParamBlock*>(&Params(tintora));
+    if (!block || !block->SetKey(setting.param, t, setting.value))
+        throw UsageError(ParamKey(setting.param) + " cannot be animated; set it without a frame");
 }
 
 void ApplyMap(Texmap& tintora, const MapAssignment& map) { tintora.SetSubTexmap(map.slot, CreateMap(map.spec)); }

@@ -50,6 +50,8 @@ private:
 IParamBlock& Params(Texmap& tintora);
 /// Writes a setting at time t through the block's typed SetValue.
 void ApplySetting(Texmap& tintora, const Setting& setting, TimeValue t);
+/// Writes a setting as a key at time t, whatever the Auto Key state.
+void ApplyKey(Texmap& tintora, const Setting& setting, TimeValue t);
 /// Fills (or empties) a slot with a new texture made from its map description.
 void ApplyMap(Texmap& tintora, const MapAssignment& map);
 /// The value of parameter i at time t, in its stored representation.

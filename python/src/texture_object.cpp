@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "apps/tintora/auto_key.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
@@ -59,9 +58,10 @@ void TextureObject::Set(const tintora_cli::Setting& setting, std::optional<TimeV
         throw tintora_cli::UsageError(tintora_cli::ParamKey(setting.param) +
                                       " cannot be animated; set it without a frame");
     std::lock_guard lock(GraphMutex());
-    std::optional<tintora_cli::AutoKeyOn> autoKey;
-    if (key) autoKey.emplace();
-    tintora_cli::ApplySetting(*tintora, setting, key.value_or(0));
+    if (key)
+        tintora_cli::ApplyKey(*tintora, setting, *key);
+    else
+        tintora_cli::ApplySetting(*tintora, setting, 0);
 }
 
 studio::ParamValue TextureObject::Get(int param, TimeValue t) const {

@@ -113,13 +113,23 @@ bool ParamBlock::StoreValue(int i, TimeValue t, const ParamValue& value) {
     const std::optional<ParamValue> v = Coerced(i, value);
     if (!v) return false;
     ParamCurve next = curves[std::size_t(i)];
-    const bool shifts = !(IsAnimatable(i) && AutoKey()) && !next.keys.empty();
-    if (IsAnimatable(i) && AutoKey())
+    const bool keying = IsAnimatable(i) && AutoKey();
+    const bool shifts = !keying && !next.keys.empty();
+    if (keying && !next.keys.empty()) {
         next.SetKey(t, *v);
-    else if (next.keys.empty())
+    } else if (keying && t != 0) {
+        // The first change away from frame 0 animates the parameter: the
+        // value it had stays keyed at frame 0, the new one is keyed at t.
+        // At frame 0 itself a parameter without keys just takes the value,
+        // so new objects and resets, which write their defaults there, key
+        // nothing.
+        next.SetKey(0, next.base);
+        next.SetKey(t, *v);
+    } else if (next.keys.empty()) {
         next.base = *v;
-    else
+    } else {
         next.ShiftKeys(t, *v);
+    }
     const bool moved = shifts && next.keys != curves[std::size_t(i)].keys;
     Commit(i, std::move(next));
     if (moved && ShiftObserver()) ShiftObserver()(*this, i);

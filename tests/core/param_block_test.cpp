@@ -4,6 +4,7 @@
 
 #include "studio/core/clone_remap.h"
 #include "studio/core/param_block.h"
+#include "host/hold.h"
 #include "studio/core/undo_stack.h"
 #include "test_objects.h"
 
@@ -138,14 +139,35 @@ TEST_F(ParamBlocks, ColoursInterpolatePerChannelAndIntsRound) {
     EXPECT_EQ(v, 1);
 }
 
-TEST_F(ParamBlocks, AutoKeyWritesOrReplacesAKeyAtTheTime) {
+// As in 3D applications: at frame 0 a value without keys just changes; the
+// first change elsewhere keeps the old value as a key at frame 0 and keys
+// the new one, so the value animates; later changes write or replace keys.
+TEST_F(ParamBlocks, AutoKeyKeysTheOldValueAtFrameZeroThenWritesOrReplacesKeys) {
     studio::SetAutoKey(true);
+    block->SetValue(P_FLOAT, 0, 0.5f);
+    EXPECT_EQ(block->NumKeys(P_FLOAT), 0);
+    EXPECT_EQ(block->Value(P_FLOAT, 10), ParamValue(0.5f));
+
     block->SetValue(P_FLOAT, 10, 1.0f);
     block->SetValue(P_FLOAT, 20, 3.0f);
     block->SetValue(P_FLOAT, 10, 2.0f);
-    ASSERT_EQ(block->NumKeys(P_FLOAT), 2);
-    EXPECT_EQ(block->Key(P_FLOAT, 0), (studio::ParamKey{10, 2.0f}));
-    EXPECT_EQ(block->Key(P_FLOAT, 1), (studio::ParamKey{20, 3.0f}));
+    ASSERT_EQ(block->NumKeys(P_FLOAT), 3);
+    EXPECT_EQ(block->Key(P_FLOAT, 0), (studio::ParamKey{0, 0.5f}));
+    EXPECT_EQ(block->Key(P_FLOAT, 1), (studio::ParamKey{10, 2.0f}));
+    EXPECT_EQ(block->Key(P_FLOAT, 2), (studio::ParamKey{20, 3.0f}));
+
+    // Once animated, a change at frame 0 keys there too.
+    block->SetValue(P_FLOAT, 0, 0.25f);
+    ASSERT_EQ(block->NumKeys(P_FLOAT), 3);
+    EXPECT_EQ(block->Key(P_FLOAT, 0), (studio::ParamKey{0, 0.25f}));
+
+    // The first change away from frame 0 is one undo step.
+    theHold.Begin();
+    block->SetValue(P_COLOR, 5, Color(1, 0, 0));
+    theHold.Accept("key");
+    ASSERT_EQ(block->NumKeys(P_COLOR), 2);
+    studio::TheUndoStack().Undo();
+    EXPECT_EQ(block->NumKeys(P_COLOR), 0);
 
     // A parameter that cannot be animated takes the value everywhere.
     block->SetValue(P_FIXED, 10, 7.0f);

@@ -173,9 +173,10 @@ TEST_F(Undo, KeyWritesUndoExactly) {
     block->SetValue(0, 0, 3.0f);
     theHold.Accept("keys");
     const studio::ParamCurve after = block->Curve(0);
+    ASSERT_EQ(block->NumKeys(0), 2);
     undo.Undo();
-    ASSERT_EQ(block->NumKeys(0), 1);
-    EXPECT_EQ(block->Key(0, 0), (studio::ParamKey{0, 1.0f}));
+    EXPECT_EQ(block->NumKeys(0), 0);
+    EXPECT_EQ(block->Value(0, 10), ParamValue(1.0f));
     undo.Redo();
     EXPECT_EQ(block->Curve(0), after);
 }

@@ -218,8 +218,8 @@ TEST_F(StudioWindowImageTest, PreviewFollowsEveryEdit) {
     WaitForPreview();
     EXPECT_EQ(Text(shown()), Text(inverted));
 
-    // Brightness keyed 30 at frame 10 and 0 at frame 20: moving between
-    // them shows each.
+    // Brightness keyed 30 at frame 10 and 0 at frame 20 (and its old 0 at
+    // frame 0): moving between them shows each.
     QTest::mouseClick(window->AutoKeyButton(), Qt::LeftButton);
     window->SetFrame(10);
     TypeIntoEdit(kBrightnessEdit, "30");
@@ -231,6 +231,8 @@ TEST_F(StudioWindowImageTest, PreviewFollowsEveryEdit) {
     WaitForPreview();
     EXPECT_NE(Text(shown()), Text(inverted));
 
+    // Back at frame 0, where the pixels below are worked out.
+    window->SetFrame(0);
     ChooseSource(TextureKind::Bitmap, "pattern.png");
     EXPECT_EQ(Text(Panel().Image().original.pixel(2, 3)), Text(Pattern(2, 3)));
     EXPECT_EQ(Text(Panel().Image().corrected.pixel(2, 3)), Text(TextureAt(2, 3)));

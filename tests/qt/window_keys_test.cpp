@@ -57,7 +57,7 @@ TEST_F(StudioWindowKeysTest, KeysAreMarkedOnTheTimeBarAndTheSpinners) {
     QTest::mouseClick(window->AutoKeyButton(), Qt::LeftButton);
     window->SetFrame(10);
     DragSpinner(kBasicHueSpin, 5);
-    EXPECT_EQ(MarkedFrames(), std::vector<int>{10});
+    EXPECT_EQ(MarkedFrames(), (std::vector<int>{0, 10}));
     EXPECT_EQ(Mark(kBasicHueSpin), KeyMark::AtKey);
     EXPECT_EQ(Mark(kHueOffsetSpin), KeyMark::AtKey);
     EXPECT_EQ(Mark(kBrightnessSpin), KeyMark::None);

@@ -314,7 +314,8 @@ TEST_F(StudioWindowSessionTest, UnsavedChangesAreAskedAbout) {
     EXPECT_EQ(asked, 2);
 }
 
-// With Auto Key on, a change away from frame 0 makes keys; the editor follows the time.
+// With Auto Key on, a change away from frame 0 makes keys, keeping the old
+// value at frame 0; the editor follows the time.
 TEST_F(StudioWindowSessionTest, TimeAndAutoKey) {
     QTest::mouseClick(window->AutoKeyButton(), Qt::LeftButton);
     ASSERT_TRUE(window->AutoKeyButton()->isChecked());
@@ -327,7 +328,7 @@ TEST_F(StudioWindowSessionTest, TimeAndAutoKey) {
     TypeIntoEdit(kBrightnessEdit, "50");
     window->TimeSlider()->setValue(0);
     EXPECT_EQ(window->FrameField()->value(), 0);
-    EXPECT_EQ(EditText(kBrightnessEdit), "50.0");  // one key holds everywhere
+    EXPECT_EQ(EditText(kBrightnessEdit), "0.0");  // the value before the change, keyed at 0
     TypeIntoEdit(kBrightnessEdit, "10");
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS, 0), 10.0f);
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS, 1600), 50.0f);
