@@ -79,13 +79,11 @@ void TintoraDlg::SetupControls(HWND window) {
     sourceSwatch = GetIColorSwatch(GetDlgItem(window, TintoraParams[PB_SOURCE_COLOR].controlId),
                                    tintora::PackColor(s.r, s.g, s.b), title.data());
 
-    for (int param = 0; param < TINTORA_NUM_PARAMS; ++param) {
-        const TintoraParamInfo& p = TintoraParams[param];
-        for (int k = 0; k < 2; ++k) {
-            if (!p.spinners[k].spinner) continue;
-            spinners[param][k] = SetupFloatSpinner(window, p.spinners[k].spinner, p.spinners[k].edit, kSpinnerLow,
-                                                   kSpinnerHigh, p.defaultValue, kSpinnerStep);
-        }
+    for (int id : spinnerOrder) {
+        const SpinnerPlace at = PlaceOfSpinner(id);
+        const TintoraParamInfo& p = TintoraParams[at.param];
+        spinners[at.param][at.k] =
+            SetupFloatSpinner(window, id, p.spinners[at.k].edit, kSpinnerLow, kSpinnerHigh, p.defaultValue, kSpinnerStep);
     }
 
     for (const TintoraParamInfo& p : TintoraParams) {
@@ -156,9 +154,13 @@ void TintoraDlg::SwatchChanged(int complete) {
 }
 
 // The reset is not an undo step. The editor refreshes itself, since it does
-// not mark itself stale while it handles a message.
+// not mark itself stale while it handles a message. The question box lets
+// the host run meanwhile: the texture asked about may be gone, or the
+// editor moved to another, by the time it is answered.
 void TintoraDlg::ResetCommand(HWND window) {
+    const TintoraMap* asked = map;
     if (MessageBoxA(window, kResetText, "Are you sure?", MB_ICONEXCLAMATION | MB_YESNO) != IDYES) return;
+    if (!map || map != asked) return;
     map->ResetToDefaults();
     Refresh();
     map->NotifyChanged();

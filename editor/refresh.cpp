@@ -18,14 +18,12 @@ void TintoraDlg::Refresh() {
     // Each spinner shows its value in the stored unit, rounded to single
     // precision. The cache holds the contrast negated under invert; show the
     // stored one.
-    for (int param = 0; param < TINTORA_NUM_PARAMS; ++param) {
-        const TintoraParamInfo& p = TintoraParams[param];
-        if (!p.floatField) continue;
+    for (int id : spinnerOrder) {
+        const SpinnerPlace at = PlaceOfSpinner(id);
+        const TintoraParamInfo& p = TintoraParams[at.param];
         float factor = p.unit.toStored;
-        if (param == PB_CONTRAST && c.invert) factor = -factor;
-        for (ISpinnerControl* spinner : spinners[param]) {
-            if (spinner) spinner->SetFloat(c.*p.floatField * factor, 0);
-        }
+        if (at.param == PB_CONTRAST && c.invert) factor = -factor;
+        if (ISpinnerControl* spinner = spinners[at.param][at.k]) spinner->SetFloat(c.*p.floatField * factor, 0);
     }
 
     for (const TintoraParamInfo& p : TintoraParams) {

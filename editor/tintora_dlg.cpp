@@ -88,8 +88,11 @@ void TintoraDlg::TextureDeleted() { UnlinkFromMap(); }
 ReferenceTarget* TintoraDlg::GetEditedMap() { return map; }
 
 void TintoraDlg::ChangeTime(TimeValue t) {
-    if (t == curTime || !map) return;
+    // The time is kept even without a texture: the next one is shown, and
+    // written, at the host's time.
+    if (t == curTime) return;
     curTime = t;
+    if (!map) return;
     Interval scratch = EMPTY_INTERVAL;
     map->Update(curTime, scratch);
     Refresh();

@@ -2,6 +2,7 @@
 
 #include "host/mtl_base.h"
 
+#include "studio/core/live_targets.h"
 #include "studio/core/stream_values.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr USHORT kShadeTagChunk = 0x1001;
 
 }  // namespace
 
-MtlBase::MtlBase() = default;
+MtlBase::MtlBase() { studio::TargetCreated(this); }
 
 MtlBase& MtlBase::operator=(const MtlBase& other) {
     name = other.name;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "studio/core/live_targets.h"
 #include "studio/core/ref_bookkeeping.h"
 #include "studio/core/ref_change_record.h"
 #include "studio/core/undo_stack.h"
@@ -150,6 +151,7 @@ void ReferenceMaker::DeleteAllRefsFromMe() {
 }
 
 ReferenceTarget::~ReferenceTarget() {
+    studio::TargetDestroyed(this);
     studio::TheUndoStack().ObjectDestroyed(this);
     if (Contains(notifying, static_cast<const ReferenceTarget*>(this))) destroyedWhileNotifying.push_back(this);
     const std::vector<ReferenceMaker*> makers = std::move(dependents);

@@ -4,6 +4,7 @@
 
 #include "host/hold.h"
 #include "host/messages.h"
+#include "studio/core/live_targets.h"
 #include "studio/core/ref_bookkeeping.h"
 #include "studio/ui/dialog_builder.h"
 #include "studio/ui/window_system.h"
@@ -67,9 +68,12 @@ void MaterialEditorHost::MapChanged() {
 }
 
 bool MaterialEditorHost::ChooseSubTexture(MtlBase* texture, int slot) {
-    if (!texture || slot < 0 || slot >= texture->SubTexmapCount() || !textureChooser) return false;
+    // A request is posted: its texture may be gone by the time it arrives,
+    // or while the chooser is open.
+    if (!texture || !TargetExists(texture) || !textureChooser) return false;
+    if (slot < 0 || slot >= texture->SubTexmapCount()) return false;
     const std::optional<Texmap*> choice = textureChooser(*texture, slot);
-    if (!choice) return false;
+    if (!choice || !TargetExists(texture)) return false;
     // One undo step, so that the user can take the choice back.
     theHold.Begin();
     texture->SetSubTexmap(slot, *choice);
