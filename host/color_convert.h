@@ -9,11 +9,3 @@ HOST_API void RGBtoHSV(DWORD rgb, int* h, int* s, int* v);
 /// Converts hue, saturation and value on 0..255 back to a colour word.
 /// The hue is taken modulo 256; a saturation or value below 0 counts as 0.
 HOST_API DWORD HSVtoRGB(int h, int s, int v);
-
-/// RGBtoHSV of `count` colour words at once: h[i], s[i] and v[i] are exactly
-/// what RGBtoHSV gives for rgb[i]. Faster than one call per colour.
-HOST_API void RGBtoHSVBatch(const DWORD* rgb, int count, int* h, int* s, int* v);
-
-/// HSVtoRGB of `count` triples at once: rgb[i] is exactly what HSVtoRGB gives
-/// for h[i], s[i] and v[i]. Faster than one call per triple.
-HOST_API void HSVtoRGBBatch(const int* h, const int* s, const int* v, int count, DWORD* rgb);

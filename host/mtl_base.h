@@ -58,23 +58,6 @@ public:
     virtual float EvaluateMono(ShadingContext& sc);
     /// The bump vector: none by default.
     virtual Vector3 EvaluatePerturbation(ShadingContext&) { return {}; }
-    /// Optional batch form: colours[i] = EvaluateColor(*samples[i]) for every
-    /// i below count. A texture may override it to share work between
-    /// samples; what it gives must be exactly what EvaluateColor gives.
-    virtual void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-        for (int i = 0; i < count; ++i) colours[i] = EvaluateColor(*samples[i]);
-    }
-    /// Optional 8-bit batch form, for textures whose colours are bytes (an
-    /// 8-bit image shown pixel for pixel): either answers false having done
-    /// nothing, or fills rgba[i] with the bytes of EvaluateColor(*samples[i])
-    /// (red in the low byte, alpha in the high one; each channel is the byte
-    /// times kColorByteScale) for every i below count and answers true.
-    virtual bool EvaluateColorBytes(ShadingContext* const*, int, DWORD*) { return false; }
-    /// Optional batch form of EvaluateMono: values[i] = EvaluateMono(*samples[i])
-    /// for every i below count, exactly as EvaluateMono gives it.
-    virtual void EvaluateMonos(ShadingContext* const* samples, int count, float* values) {
-        for (int i = 0; i < count; ++i) values[i] = EvaluateMono(*samples[i]);
-    }
 
 protected:
     /// Display state the host keeps per texture; cleared at construction.

@@ -25,12 +25,15 @@ public:
     virtual void FillClassName(CStr& name) { name = ""; }
     virtual Class_ID ClassID() { return Class_ID(); }
     virtual SClass_ID SuperClassCode() { return 0; }
+    virtual ~Animatable();
     virtual void DeleteThis() { delete this; }
     virtual int SubAnimCount() { return 0; }
     virtual Animatable* GetSubAnim(int) { return nullptr; }
     virtual CStr SubAnimName(int) { return CStr(); }
     virtual int SubAnimToRef(int) { return -1; }
-    virtual ~Animatable();
+    /// An optional extension of this object by its interface id (see
+    /// host/extensions.h), or null when it offers none by that id.
+    virtual void* GetInterface(ULONG) { return nullptr; }
 };
 
 /// An object that holds references.

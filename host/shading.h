@@ -13,4 +13,7 @@ public:
     virtual Vector3 P() const = 0;
     /// Records the tag of a texture that takes part in this sample.
     virtual void SetShadeTag(int tag) = 0;
+    /// An optional service of the host by its interface id (see
+    /// host/extensions.h), or null when it offers none by that id.
+    virtual void* GetInterface(ULONG) { return nullptr; }
 };

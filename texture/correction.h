@@ -7,6 +7,14 @@
 // up in tables filled from those same steps.
 
 #include "host/color_convert.h"
+
+// For functions whose locals must not join a caller's frame, where that
+// caller goes on to evaluate sub-textures (which may recurse deeply).
+#if defined(__GNUC__)
+#define TINTORA_NOINLINE __attribute__((noinline))
+#else
+#define TINTORA_NOINLINE
+#endif
 #include "texture/color_pipeline.h"
 #include "texture/settings.h"
 
@@ -68,8 +76,11 @@ inline ColorRGBA Correct(const TintoraSettings& s, const ColorRGBA& src) {
 /// conversion never gives) is worked out from the settings instead.
 class FixedCorrection {
 public:
-    FixedCorrection() = default;
-    explicit FixedCorrection(const TintoraSettings& s) : settings(s) {
+    /// Fills the tables in place for settings `s`. A function of its own,
+    /// never inlined, so that the tables' working space is not part of the
+    /// frame of a caller that goes on to update its sub-textures.
+    TINTORA_NOINLINE void Fill(const TintoraSettings& s) {
+        settings = s;
         const CorrectionSteps steps(settings);
         for (int x = 0; x < 256; ++x) {
             hue[x] = steps.Hue(x);

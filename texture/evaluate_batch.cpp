@@ -1,12 +1,22 @@
 // Evaluation of many samples at once. Each sub-texture gives its values for
-// a chunk of samples in one call, in the order EvaluateColor takes them, so
-// every sample's context sees the same calls in the same order as when it is
-// evaluated alone. The colours then go through the host's batch conversions;
-// each step between them uses the update's tables unless a slot scales it.
+// a chunk of samples in one call, source first, then the scaling slots in
+// the order EvaluateColor takes them; that reorders calls between samples,
+// so it is done only where every sub-texture says its answers depend on the
+// sample alone. The colours then go through the host's batch conversions
+// where the host offers them (one at a time otherwise); each step between
+// them uses the update's tables unless a slot scales it.
+//
+// Nothing large is held on the stack while a sub-texture is evaluated: a
+// chain of textures nested through their slots, as deep as a scene may hold,
+// recurses through these frames. The scales live on the heap, and the
+// buffers of the correction live in frames of their own, entered after the
+// sub-textures have answered.
 
 #include <array>
+#include <memory>
 
 #include "host/color_convert.h"
+#include "host/extensions.h"
 #include "host/vector_clones.h"
 #include "texture/tintora_map.h"
 
@@ -24,7 +34,6 @@ constexpr int kScalingOrder[] = {MAP_HUE_GAIN, MAP_SAT_GAIN, MAP_SAT_OFFSET, MAP
 /// Each slot's scale at each sample of a chunk; `of[slot]` is null where the
 /// slot is empty (or not evaluated), which scales by 1.
 struct ChunkScales {
-    float values[TINTORA_NUM_SLOTS][kBatchChunk];
     const float* of[TINTORA_NUM_SLOTS] = {};
 
     /// The slot's scales, ones where it is empty.
@@ -156,10 +165,72 @@ void Output(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkS
     }
 }
 
+// The host's RGBtoHSV of each word, in one call where it offers one.
+void ToHsv(const IHostColorBatch* conversions, const DWORD* words, int count, int* h, int* s, int* v) {
+    if (conversions) return conversions->RGBtoHSVBatch(words, count, h, s, v);
+    for (int i = 0; i < count; ++i) RGBtoHSV(words[i], &h[i], &s[i], &v[i]);
+}
+
+// The host's HSVtoRGB of each triple, in one call where it offers one.
+void ToRgb(const IHostColorBatch* conversions, const int* h, const int* s, const int* v, int count, DWORD* words) {
+    if (conversions) return conversions->HSVtoRGBBatch(h, s, v, count, words);
+    for (int i = 0; i < count; ++i) words[i] = HSVtoRGB(h[i], s[i], v[i]);
+}
+
+// The correction of `count` source colours packed as `words` into
+// `colours` (alpha stays), with the scales the slots gave.
+TINTORA_NOINLINE void CorrectWords(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales,
+                                   const IHostColorBatch* conversions, DWORD* words, int count, ColorRGBA* colours) {
+    int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
+    ToHsv(conversions, words, count, h, s, v);
+    AdjustHsv(c, fixed, scales, count, h, s, v);
+    ToRgb(conversions, h, s, v, count, words);
+    Output(c, fixed, scales, words, count, colours);
+}
+
+// CorrectWords of the colours already in `colours`.
+TINTORA_NOINLINE void CorrectColours(const TintoraSettings& c, const FixedCorrection& fixed,
+                                     const ChunkScales& scales, const IHostColorBatch* conversions, int count,
+                                     ColorRGBA* colours) {
+    DWORD words[kBatchChunk];
+    PackColors(colours, count, words);
+    CorrectWords(c, fixed, scales, conversions, words, count, colours);
+}
+
+// The source's bytes at each sample as colours (which pack to those same
+// bytes: PackChannel(b * kColorByteScale) is b for every byte b); false,
+// with nothing done, when the source has no bytes to give.
+TINTORA_NOINLINE bool SourceBytesAsColours(Texmap& source, ShadingContext* const* samples, int count,
+                                           ColorRGBA* colours) {
+    DWORD words[kBatchChunk];
+    if (!EvaluateColorBytesOf(source, samples, count, words)) return false;
+    for (int i = 0; i < count; ++i) {
+        const DWORD w = words[i];
+        colours[i] = {float(w & 0xff) * kColorByteScale, float((w >> 8) & 0xff) * kColorByteScale,
+                      float((w >> 16) & 0xff) * kColorByteScale, float(w >> 24) * kColorByteScale};
+    }
+    return true;
+}
+
+// With no slot scaling anything, the source's bytes corrected straight
+// from the words it gives; false, with nothing done, when it has none.
+TINTORA_NOINLINE bool CorrectSourceBytes(const TintoraSettings& c, const FixedCorrection& fixed, Texmap& source,
+                                         const IHostColorBatch* conversions, ShadingContext* const* samples,
+                                         int count, ColorRGBA* colours) {
+    DWORD words[kBatchChunk];
+    if (!EvaluateColorBytesOf(source, samples, count, words)) return false;
+    for (int i = 0; i < count; ++i) {
+        colours[i].a = float(words[i] >> 24) * kColorByteScale;
+        words[i] &= 0xffffffu;
+    }
+    CorrectWords(c, fixed, ChunkScales{}, conversions, words, count, colours);
+    return true;
+}
+
 }  // namespace
 
 void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) {
-    if (!fixedCorrectionValid) {
+    if (!fixedCorrectionValid || !subsKeepNoCallState) {
         for (int i = 0; i < count; ++i) colours[i] = EvaluateColor(*samples[i]);
         return;
     }
@@ -170,47 +241,41 @@ void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, Color
         for (int i = 0; i < count; ++i) colours[i] = constantColor;
         return;
     }
-    DWORD words[kBatchChunk];
+    const IHostColorBatch* conversions = count > 0 ? HostColorBatch(*samples[0]) : nullptr;
+    Texmap* source = subTexmaps[MAP_SOURCE];
+    std::unique_ptr<float[]> scaleStore;
+    if (!ScalingSlotsEmpty()) scaleStore.reset(new float[std::size_t(TINTORA_NUM_SLOTS) * kBatchChunk]);
     for (int first = 0; first < count; first += kBatchChunk) {
         const int n = count - first < kBatchChunk ? count - first : kBatchChunk;
-        SourceWords(samples + first, n, colours + first, words);
-        CorrectChunk(samples + first, words, n, colours + first);
+        ShadingContext* const* chunk = samples + first;
+        ColorRGBA* out = colours + first;
+        if (!scaleStore && source &&
+            CorrectSourceBytes(cache, fixedCorrection, *source, conversions, chunk, n, out))
+            continue;
+        SourceColours(chunk, n, out);
+        ChunkScales scales;
+        if (scaleStore) EvaluateScales(chunk, n, scaleStore.get(), scales.of);
+        CorrectColours(cache, fixedCorrection, scales, conversions, n, out);
     }
 }
 
-void TintoraMap::SourceWords(ShadingContext* const* samples, int count, ColorRGBA* colours, DWORD* words) const {
+void TintoraMap::SourceColours(ShadingContext* const* samples, int count, ColorRGBA* colours) const {
     Texmap* source = subTexmaps[MAP_SOURCE];
-    // A source of bytes packs to those same bytes: PackChannel(b * kColorByteScale)
-    // is b for every byte b.
-    if (source && source->EvaluateColorBytes(samples, count, words)) {
-        for (int i = 0; i < count; ++i) {
-            colours[i].a = float(words[i] >> 24) * kColorByteScale;
-            words[i] &= 0xffffffu;
-        }
-        return;
-    }
-    if (source) {
-        source->EvaluateColors(samples, count, colours);
-    } else {
+    if (!source) {
         for (int i = 0; i < count; ++i)
             colours[i] = {cache.sourceColor.r, cache.sourceColor.g, cache.sourceColor.b, 1.0f};
+    } else if (ScalingSlotsEmpty() || !SourceBytesAsColours(*source, samples, count, colours)) {
+        EvaluateColorsOf(*source, samples, count, colours);
     }
-    PackColors(colours, count, words);
 }
 
-void TintoraMap::CorrectChunk(ShadingContext* const* samples, DWORD* words, int count, ColorRGBA* colours) const {
-    ChunkScales scales;
-    if (!ScalingSlotsEmpty()) {
-        for (int slot : kScalingOrder) {
-            Texmap* sub = subTexmaps[slot];
-            if (!sub || (cache.mono && (slot == MAP_SAT_GAIN || slot == MAP_SAT_OFFSET))) continue;
-            sub->EvaluateMonos(samples, count, scales.values[slot]);
-            scales.of[slot] = scales.values[slot];
-        }
+void TintoraMap::EvaluateScales(ShadingContext* const* samples, int count, float* store,
+                                const float** of) const {
+    for (int slot : kScalingOrder) {
+        Texmap* sub = subTexmaps[slot];
+        if (!sub || (cache.mono && (slot == MAP_SAT_GAIN || slot == MAP_SAT_OFFSET))) continue;
+        float* values = store + std::size_t(slot) * kBatchChunk;
+        EvaluateMonosOf(*sub, samples, count, values);
+        of[slot] = values;
     }
-    int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
-    RGBtoHSVBatch(words, count, h, s, v);
-    AdjustHsv(cache, fixedCorrection, scales, count, h, s, v);
-    HSVtoRGBBatch(h, s, v, count, words);
-    Output(cache, fixedCorrection, scales, words, count, colours);
 }

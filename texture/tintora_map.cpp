@@ -53,6 +53,7 @@ void TintoraMap::SetReference(int i, RefTargetHandle target) {
         paramBlock = static_cast<IParamBlock*>(target);
     else {
         subTexmaps[i - 1] = static_cast<Texmap*>(target);
+        subsKeepNoCallState = false;
         scalingSlotsEmpty = true;
         for (int slot = MAP_SOURCE + 1; slot < TINTORA_NUM_SLOTS; ++slot)
             scalingSlotsEmpty = scalingSlotsEmpty && !subTexmaps[slot];

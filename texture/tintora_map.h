@@ -2,6 +2,7 @@
 
 // TintoraMap: the colour-correction texture.
 
+#include "host/extensions.h"
 #include "host/mtl_base.h"
 #include "host/param_block.h"
 #include "texture/correction.h"
@@ -9,7 +10,7 @@
 
 class TintoraDlg;
 
-class TintoraMap : public StdTexmap {
+class TintoraMap : public TexmapWithBatch<StdTexmap> {
 public:
     /// A texture with a default parameter block, empty slots and an empty cache.
     TintoraMap();
@@ -57,10 +58,16 @@ public:
     void DiscardDisplay() override;
 
     ~TintoraMap() override;
-    /// Many samples at once, each exactly as EvaluateColor gives it: each
-    /// sub-texture is evaluated for a run of samples at a time, in the order
-    /// EvaluateColor takes them, and the colours are converted in batches.
+
+    // The optional batch forms a host may ask for (host/extensions.h).
+    /// Many samples at once, each exactly as EvaluateColor gives it: where
+    /// every sub-texture keeps no per-call state, each is evaluated for a
+    /// run of samples at a time and the colours are converted in batches;
+    /// otherwise sample by sample.
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    /// The texture keeps no state of its own; its sub-textures decide, as
+    /// they said at the last Update.
+    bool KeepsNoCallState() override { return subsKeepNoCallState; }
 
     /// Restores the defaults and empties slots 1..11, keeping the source.
     void ResetToDefaults();
@@ -81,13 +88,13 @@ private:
     bool ScalingSlotsEmpty() const { return scalingSlotsEmpty; }
     /// The correction with the cached values, through the update's tables.
     ColorRGBA CorrectFixed(const ColorRGBA& src) const;
-    /// The source's colour at each of `count` samples as its packed word,
-    /// with its alpha in `colours` (which the correction keeps).
-    void SourceWords(ShadingContext* const* samples, int count, ColorRGBA* colours, DWORD* words) const;
-    /// The correction of `count` source colours packed as `words` into
-    /// `colours` (alpha stays), with the values that the slots give at the
-    /// samples; at most 256 of them.
-    void CorrectChunk(ShadingContext* const* samples, DWORD* words, int count, ColorRGBA* colours) const;
+    /// The source's colour at each of `count` samples into `colours`.
+    void SourceColours(ShadingContext* const* samples, int count, ColorRGBA* colours) const;
+    /// Each scaling slot's mono value at each of `count` samples (at most
+    /// 256), slot by slot in EvaluateColor's order, into its 256 floats of
+    /// `store`; of[slot] points at them, and stays null for a slot not
+    /// evaluated.
+    void EvaluateScales(ShadingContext* const* samples, int count, float* store, const float** of) const;
     void UpdateConstantColor();
     /// A parameter's value at t, narrowing the cache interval; its default
     /// when the block cannot give it.
@@ -99,6 +106,9 @@ private:
     /// Whether slots 1..11 are all empty; kept by SetReference, the only
     /// writer of the slots, so that evaluation need not look at each.
     bool scalingSlotsEmpty = true;
+    /// Whether every sub-texture said, at the last Update, that it keeps no
+    /// per-call state; false until then and after any slot changes.
+    bool subsKeepNoCallState = false;
 
     // The evaluation cache: parameter values at a time, in working units.
     // Start values are the defaults, so nothing ever reads an unset field.

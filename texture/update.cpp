@@ -22,8 +22,11 @@ void TintoraMap::Update(TimeValue t, Interval& valid) {
         paramBlock->GetValue(PB_SOURCE_COLOR, t, cache.sourceColor, cache.cacheInterval);
         cache.sourceColor.ClampMinMax();
 
+        subsKeepNoCallState = true;
         for (Texmap* sub : subTexmaps) {
-            if (sub) sub->Update(t, cache.cacheInterval);
+            if (!sub) continue;
+            sub->Update(t, cache.cacheInterval);
+            subsKeepNoCallState = subsKeepNoCallState && ::KeepsNoCallState(sub);
         }
 
         // Every value in its working unit; the contrast last, as it depends
@@ -40,7 +43,7 @@ void TintoraMap::Update(TimeValue t, Interval& valid) {
         cache.contrast = ReadFloat(PB_CONTRAST, t) * (cache.invert ? -perPercent : perPercent);
         // With every scaling slot empty each step depends on one byte only,
         // so the update tabulates the steps once.
-        fixedCorrection = tintora::FixedCorrection(cache);
+        fixedCorrection.Fill(cache);
         fixedCorrectionValid = true;
         UpdateConstantColor();
     }

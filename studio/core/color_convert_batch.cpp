@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "host/color_convert.h"
+#include "studio/core/color_convert_batch.h"
 #include "host/vector_clones.h"
 
 namespace {
@@ -90,4 +90,23 @@ TINTORA_VECTOR_CLONES void RGBtoHSVBatch(const DWORD* __restrict rgb, int count,
 TINTORA_VECTOR_CLONES void HSVtoRGBBatch(const int* __restrict h, const int* __restrict s, const int* __restrict v,
                                          int count, DWORD* __restrict rgb) {
     for (int i = 0; i < count; ++i) rgb[i] = ToRgb(h[i], s[i], v[i]);
+}
+
+namespace {
+
+class StudioColorBatchImpl final : public IHostColorBatch {
+public:
+    void RGBtoHSVBatch(const DWORD* rgb, int count, int* h, int* s, int* v) const override {
+        ::RGBtoHSVBatch(rgb, count, h, s, v);
+    }
+    void HSVtoRGBBatch(const int* h, const int* s, const int* v, int count, DWORD* rgb) const override {
+        ::HSVtoRGBBatch(h, s, v, count, rgb);
+    }
+};
+
+}  // namespace
+
+const IHostColorBatch& StudioColorBatch() {
+    static const StudioColorBatchImpl batch;
+    return batch;
 }

@@ -109,8 +109,8 @@ ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QS
             contexts[std::size_t(x)].SetUV({u, v});
             contexts[std::size_t(x)].SetP({u, v, 0.0f});
         }
-        texture.EvaluateColors(samples.data(), width, after.data());
-        source.EvaluateColors(samples.data(), width, before.data());
+        EvaluateColorsOf(texture, samples.data(), width, after.data());
+        EvaluateColorsOf(source, samples.data(), width, before.data());
         preview.histogram.Add(after.data(), width);
         auto* correctedRow = reinterpret_cast<QRgb*>(preview.corrected.scanLine(y));
         auto* originalRow = reinterpret_cast<QRgb*>(preview.original.scanLine(y));

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "host/mtl_base.h"
+#include "host/extensions.h"
 
 /// How the samples of an image lie in memory: any strides, in bytes, so
 /// that a view into a larger array serves without a copy.
@@ -25,7 +25,7 @@ ColorRGBA PixelOf(const void* data, const PixelLayout& layout, int x, int y);
 /// Shows `data` laid out as `layout`: at the centre of each pixel it gives
 /// exactly PixelOf that pixel. The memory must stay readable and
 /// unchanged while the texture is evaluated.
-class MemoryImageTex final : public StdTexmap {
+class MemoryImageTex final : public TexmapWithBatch<StdTexmap> {
 public:
     MemoryImageTex(const void* data, const PixelLayout& layout);
 

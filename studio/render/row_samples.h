@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/mtl_base.h"
+#include "host/extensions.h"
 #include "studio/render/shading_context.h"
 
 class RowSamples {
@@ -48,7 +48,7 @@ public:
         const int width = Count();
         for (int first = 0; first < width; first += kSpan) {
             const int count = std::min(kSpan, width - first);
-            texture.EvaluateColors(Span(y, height, first, count), count, colours + first);
+            EvaluateColorsOf(texture, Span(y, height, first, count), count, colours + first);
         }
     }
 

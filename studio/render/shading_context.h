@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/shading.h"
+#include "studio/core/color_convert_batch.h"
 
 /// One shading sample of the studio: texture coordinates, object-space
 /// position and time, plus the shade tags of the textures that took part.
@@ -19,6 +20,11 @@ public:
     void SetShadeTag(int tag) override {
         lastTag_ = tag;
         ++tagCount_;
+    }
+    /// Offers the host's batch colour conversions.
+    void* GetInterface(ULONG id) override {
+        if (id == HOST_COLOR_BATCH_INTERFACE) return const_cast<IHostColorBatch*>(&StudioColorBatch());
+        return ShadingContext::GetInterface(id);
     }
 
     void SetUV(Point2 uv) { uv_ = uv; }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "host/mtl_base.h"
+#include "host/extensions.h"
 
 /// Shows an image rendered at its own size: at the centre of each pixel of a
 /// loaded band it gives exactly the colour ReadImage gives for that pixel
 /// (elsewhere the nearest pixel, and transparent black where no band is
 /// loaded). 8-bit images stay 8 bits until a sample asks for a colour.
-class StreamedImageTex final : public StdTexmap {
+class StreamedImageTex final : public TexmapWithBatch<StdTexmap> {
 public:
     StreamedImageTex();
     ~StreamedImageTex() override;

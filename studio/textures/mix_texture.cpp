@@ -81,6 +81,13 @@ ColorRGBA MixTex::EvaluateColor(ShadingContext& sc) {
     return Blend(a, b, Amount(sc));
 }
 
+bool MixTex::KeepsNoCallState() {
+    for (Texmap* map : maps) {
+        if (!::KeepsNoCallState(map)) return false;
+    }
+    return true;
+}
+
 Vector3 MixTex::EvaluatePerturbation(ShadingContext& sc) {
     const Vector3 a = maps[MAP1] ? maps[MAP1]->EvaluatePerturbation(sc) : Vector3{};
     const Vector3 b = maps[MAP2] ? maps[MAP2]->EvaluatePerturbation(sc) : Vector3{};

@@ -39,6 +39,8 @@ public:
 
     ColorRGBA EvaluateColor(ShadingContext& sc) override;
     Vector3 EvaluatePerturbation(ShadingContext& sc) override;
+    /// Keeps none of its own; its slots' textures decide.
+    bool KeepsNoCallState() override;
 
 protected:
     std::span<const ParamBlockDescID> ParamDescs() const override;

@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "host/extensions.h"
 #include "host/mtl_base.h"
 #include "host/param_block.h"
 #include "studio/render/shading_context.h"
@@ -13,7 +14,7 @@
 /// Chunk ids of a standard texture's own data.
 constexpr USHORT STD_BASE_DATA_CHUNK = 0x4000;  ///< MtlBase::Save of the texture
 
-class StandardTexmap : public StdTexmap {
+class StandardTexmap : public TexmapWithBatch<StdTexmap> {
 public:
     /// Drops the references one by one, so that a target held in two slots
     /// is released once.

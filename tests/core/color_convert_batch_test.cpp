@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/color_convert.h"
+#include "studio/core/color_convert_batch.h"
 
 namespace {
 

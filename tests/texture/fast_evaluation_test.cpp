@@ -25,7 +25,7 @@ using namespace tintora;
 /// A scaling texture whose mono value at a sample is values[u], u being the
 /// sample's index; it hands its tag to the context whenever it is evaluated,
 /// so the tags a context receives show the order of evaluation.
-class IndexedScale : public StdTexmap {
+class IndexedScale : public TexmapWithBatch<StdTexmap> {
 public:
     IndexedScale(std::vector<float> scales, int ownTag) : values(std::move(scales)), tag(ownTag) {}
     ColorRGBA EvaluateColor(ShadingContext& sc) override {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/mtl_base.h"
+#include "host/extensions.h"
 #include "texture/tintora_map.h"
 
 using CallLog = std::vector<std::string>;
@@ -75,7 +75,7 @@ private:
 
 /// A source whose colour at a sample is colours[u], u being the sample's
 /// index; it hands `tag` to the context, when set.
-class IndexedSource : public StdTexmap {
+class IndexedSource : public TexmapWithBatch<StdTexmap> {
 public:
     std::vector<ColorRGBA> colours;
     int tag = 0;
