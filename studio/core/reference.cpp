@@ -4,6 +4,7 @@
 #include "host/reference.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "studio/core/live_targets.h"
 #include "studio/core/ref_bookkeeping.h"
@@ -62,13 +63,14 @@ struct RefBookkeeping::Notifier {
 
 bool RefBookkeeping::DependsOn(const ReferenceTarget* target, const ReferenceMaker* maker) {
     std::vector<const ReferenceMaker*> pending{target};
-    std::vector<const ReferenceMaker*> seen;
+    // A set: a list searched at each step made linking into a large graph
+    // cost the square of its size.
+    std::unordered_set<const ReferenceMaker*> seen;
     while (!pending.empty()) {
         const ReferenceMaker* next = pending.back();
         pending.pop_back();
         if (next == maker) return true;
-        if (Contains(seen, next)) continue;
-        seen.push_back(next);
+        if (!seen.insert(next).second) continue;
         for (RefTargetHandle held : next->held)
             if (held) pending.push_back(held);
     }
