@@ -42,7 +42,11 @@ TEST(ContractOrder, DescriptorHasFifteenOperationsFirst) {
     for (std::size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], std::ptrdiff_t(i)) << "operation " << i + 1;
 }
 
-TEST(ContractOrder, TextureOperationsInInterfaceOrderBeforeAdditions) {
+// The texture's operations in the interface's order, the destructor (two
+// entries in the table) between SuperClassCode and DeleteThis, and nothing
+// of the studio's between the texture base's operations and the two display
+// operations: the batch forms live in an extension table of their own.
+TEST(ContractOrder, TextureOperationsInInterfaceOrder) {
     const std::vector<std::ptrdiff_t> slots = Slots(
         &TintoraMap::FillClassName, &TintoraMap::ClassID, &TintoraMap::SuperClassCode, &TintoraMap::DeleteThis,
         &TintoraMap::SubAnimCount, &TintoraMap::GetSubAnim, &TintoraMap::SubAnimName, &TintoraMap::SubAnimToRef,
@@ -51,9 +55,12 @@ TEST(ContractOrder, TextureOperationsInInterfaceOrderBeforeAdditions) {
         &TintoraMap::GetSubTexmap, &TintoraMap::SetSubTexmap, &TintoraMap::GetSubTexmapSlotName, &TintoraMap::Update,
         &TintoraMap::ResetAll, &TintoraMap::Validity, &TintoraMap::CreateEditor, &TintoraMap::EvaluateColor,
         &TintoraMap::EvaluateMono, &TintoraMap::EvaluatePerturbation, &TintoraMap::DiscardDisplay);
-    EXPECT_EQ(slots.front(), 0) << "the destructor comes after the interface's operations";
+    EXPECT_EQ(slots.front(), 0);
     for (std::size_t i = 1; i < slots.size(); ++i) EXPECT_LT(slots[i - 1], slots[i]) << "operation " << i;
-    EXPECT_GT(Slot(&TintoraMap::EvaluateColors), Slot(&TintoraMap::EvaluatePerturbation));
+    EXPECT_EQ(Slot(&TintoraMap::DeleteThis), Slot(&TintoraMap::SuperClassCode) + 3) << "the destructor stands between";
+    EXPECT_EQ(Slot(&StdTexmap::ActivateDisplay), Slot(&Texmap::EvaluatePerturbation) + 1);
+    EXPECT_EQ(Slot(&StdTexmap::DiscardDisplay), Slot(&StdTexmap::ActivateDisplay) + 1);
+    static_assert(!std::is_base_of_v<ITexmapBatch, StdTexmap>, "the batch forms are no part of the texture base");
 }
 
 #endif
