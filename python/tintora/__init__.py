@@ -30,9 +30,12 @@ from ._tintora import (  # noqa: F401
 )
 from ._tintora import _set_default_plugins
 
+__version__ = _location.VERSION
+
 _set_default_plugins(_os.path.normpath(_os.path.join(_os.path.dirname(__file__), _location.PLUGINS)))
 
 __all__ = [
+    "__version__",
     "Error",
     "Texture",
     "UsageError",

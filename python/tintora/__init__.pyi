@@ -3,6 +3,8 @@ from typing import Literal, Optional, Sequence, Tuple, Union
 import numpy as np
 import numpy.typing as npt
 
+__version__: str
+
 ParamName = Literal[
     "brightness", "contrast", "hue_offset", "hue_gain", "sat_offset", "sat_gain", "val_offset", "val_gain",
     "r_offset", "r_gain", "g_offset", "g_gain", "b_offset", "b_gain", "r_source", "g_source", "b_source",
