@@ -10,6 +10,7 @@
 #include "apps/tintora/session.h"
 #include "python/src/studio_modules.h"
 #include "studio/core/clone_remap.h"
+#include "studio/core/param_block.h"
 #include "studio/render/renderer.h"
 #include "studio/render/shading_context.h"
 #include "studio/render/streamed_image.h"
@@ -54,11 +55,18 @@ TextureObject::~TextureObject() {
     scene.reset();
 }
 
-void TextureObject::Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key) {
+void TextureObject::Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key, bool shiftKeys) {
     if (key && !TintoraAnimates(TintoraParams[setting.param].type))
         throw tintora_cli::UsageError(tintora_cli::ParamKey(setting.param) +
                                       " cannot be animated; set it without a frame");
     std::lock_guard lock(GraphMutex());
+    if (!key && !shiftKeys) {
+        const auto* block = dynamic_cast<studio::ParamBlock*>(&tintora_cli::Params(*tintora));
+        if (const int keys = block ? block->NumKeys(setting.param) : 0; keys > 0)
+            throw tintora_cli::UsageError(tintora_cli::ParamKey(setting.param) + " is animated (" +
+                                          std::to_string(keys) +
+                                          " keys); give frame= to set a key, or shift_keys=True to move every key");
+    }
     std::optional<tintora_cli::AutoKeyOn> autoKey;
     if (key) autoKey.emplace();
     tintora_cli::ApplySetting(*tintora, setting, key.value_or(0));

@@ -30,8 +30,9 @@ public:
     TextureObject& operator=(const TextureObject&) = delete;
 
     /// Writes a setting; with `key`, a key at that time (animatable
-    /// parameters only, else a UsageError).
-    void Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key);
+    /// parameters only, else a UsageError). Without one, a parameter that
+    /// has keys is refused unless `shiftKeys`: the write moves every key.
+    void Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key, bool shiftKeys = false);
     studio::ParamValue Get(int param, TimeValue t) const;
     void SetMap(const tintora_cli::MapAssignment& map);
     /// The slot's texture as a map spec, "none" when it is empty.
