@@ -37,5 +37,9 @@ class CMakeBuild(build_ext):
                         dirs_exist_ok=True)
 
 
-setup(version=project_version(), ext_modules=[Extension("tintora._tintora", sources=[])],
-      cmdclass={"build_ext": CMakeBuild}, zip_safe=False)
+# No package discovery: the checkout's folders are not Python packages; the
+# package comes whole from CMake's install.
+setup(version=project_version(), packages=[], py_modules=[], ext_modules=[Extension("tintora._tintora", sources=[])],
+      cmdclass={"build_ext": CMakeBuild}, zip_safe=False,
+      # Beside CMake's own files when the checkout's build/ is CMake's build folder.
+      options={"build": {"build_base": os.path.join("build", "setuptools")}})

@@ -3,7 +3,6 @@ and by pip into a virtual environment; each found by a fresh interpreter."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 
@@ -48,11 +47,7 @@ def test_pip_installs_into_a_virtual_environment(tmp_path):
     venv = tmp_path / "venv"
     subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)], check=True)
     python = str(venv / "bin" / "python")
-    # The files pip reads, copied: the build is taken from BUILD, and pip's
-    # own build folders stay out of the checkout.
-    for name in ("pyproject.toml", "setup.py", "CMakeLists.txt"):
-        shutil.copy(os.path.join(SOURCE, name), tmp_path)
-    installed = subprocess.run([python, "-m", "pip", "install", "--no-build-isolation", "--no-index", str(tmp_path)],
+    installed = subprocess.run([python, "-m", "pip", "install", "--no-build-isolation", "--no-index", SOURCE],
                                capture_output=True, text=True, env=clean_environment(TINTORA_BUILD_DIR=BUILD))
     assert installed.returncode == 0, installed.stdout + installed.stderr
     found = subprocess.run([python, "-c", CHECK], cwd=tmp_path, capture_output=True, text=True,
