@@ -96,13 +96,14 @@ py::tuple Eval(const TextureObject& texture, py::object color, double frame, py:
     return py::make_tuple(result.r, result.g, result.b, result.a);
 }
 
-void ApplyFile(const TextureObject& texture, py::handle input, py::handle output, double frame, py::object threads) {
+void ApplyFile(const TextureObject& texture, py::handle input, py::handle output, double frame, py::object threads,
+               bool keepDepth) {
     const std::string from = tintora_py::PathText(input, "input");
     const std::string to = tintora_py::PathText(output, "output");
     const TimeValue t = tintora_cli::FrameTime(frame);
     const int count = tintora_py::ThreadCount(threads);
     py::gil_scoped_release released;
-    texture.ApplyFile(from, to, t, count);
+    texture.ApplyFile(from, to, t, count, keepDepth);
 }
 
 }  // namespace
@@ -187,9 +188,10 @@ PYBIND11_MODULE(_tintora, m) {
              "`tintora apply` on the same image, bit for bit; integer samples are clamped and rounded,\n"
              "floats kept unclamped. threads=None uses every core; the GIL is released meanwhile.")
         .def("apply_file", &ApplyFile, py::arg("input"), py::arg("output"), py::kw_only(), py::arg("frame") = 0.0,
-             py::arg("threads") = py::none(),
+             py::arg("threads") = py::none(), py::arg("keep_depth") = false,
              "The image file INPUT through the texture to OUTPUT, exactly as `tintora apply INPUT OUTPUT`\n"
-             "writes it (format by extension, through a temporary file renamed into place).")
+             "writes it (format by extension, through a temporary file renamed into place). With\n"
+             "keep_depth=True a PNG or TIFF output keeps the input's depth (8 bits, else 16).")
         .def(
             "save", [](TextureObject& texture, py::handle path) { texture.Save(tintora_py::PathText(path, "path")); },
             py::arg("path"),

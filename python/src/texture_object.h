@@ -45,8 +45,11 @@ public:
     /// Every pixel of `data` through the texture, the pixels as its source.
     ImageBuffer Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads) const;
     /// The image file `input` through the texture to `output`, as the
-    /// command line's apply writes it; a WorkError on failure.
-    void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads) const;
+    /// command line's apply writes it; a WorkError on failure. With
+    /// `keepDepth`, a PNG or TIFF output has the input's depth: 8 bits for
+    /// an 8-bit input, else 16.
+    void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
+                   bool keepDepth = false) const;
 
 private:
     struct Copy;

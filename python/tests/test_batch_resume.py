@@ -6,6 +6,7 @@ import pytest
 
 import tintora
 from batch_helpers import graded_as, run_batch, write_plates
+from conftest import sample_image
 
 distributed = pytest.importorskip("distributed")
 
@@ -85,3 +86,21 @@ def test_sequences_grade_each_frame_at_its_own_frame_of_the_look(tmp_path, sched
                                 "--scheduler", scheduler)
     assert code == 0, stderr
     assert graded_as(tmp_path / "offset", images, look, frame=lambda name: int(name.split(".")[1]) - 2)
+
+
+def test_png_and_tiff_outputs_keep_the_inputs_depth(tmp_path, scheduler):
+    look = tintora.Texture(hue_offset=70, contrast=120)
+    look.save(str(tmp_path / "look.tnts"))
+    plates = tmp_path / "plates"
+    plates.mkdir()
+    deep, shallow = sample_image(np.uint16, 3), sample_image(np.uint8, 4)
+    tintora.write_image(str(plates / "deep.png"), deep)
+    tintora.write_image(str(plates / "shallow.tif"), shallow)
+    code, _, stderr = run_batch(tmp_path / "look.tnts", plates / "*", "--out", tmp_path / "graded",
+                                "--scheduler", scheduler)
+    assert code == 0, stderr
+    # 16-bit files read as float32, 8-bit ones as uint8.
+    graded = tintora.read_image(str(tmp_path / "graded" / "deep.png"))
+    assert graded.dtype == np.float32
+    assert np.array_equal(np.rint(graded * 65535).astype(np.uint16), look.apply(deep))
+    assert np.array_equal(tintora.read_image(str(tmp_path / "graded" / "shallow.tif")), look.apply(shallow))

@@ -45,7 +45,7 @@ def grade(look, digest, source, output, frame, threads):
     (size, time) right after it was written, for the batch's record."""
     from tintora._batch_record import file_stamp
 
-    _look(look, digest).apply_file(source, output, frame=frame, threads=threads)
+    _look(look, digest).apply_file(source, output, frame=frame, threads=threads, keep_depth=True)
     return file_stamp(output)
 
 

@@ -6,7 +6,8 @@ INPUTS are files, globs ('plates/*.png') and frame sequences ('shot.####.exr',
 each run of '#' standing for a frame number's digits). Each file is one task:
 its output, DIR/<its name>, is written as `tintora apply INPUT OUTPUT --scene
 LOOK --frame F` writes it, through a temporary file renamed into place, so an
-output that exists is complete. F is --frame when given; else a sequence's
+output that exists is complete (a PNG or TIFF output keeps the input's depth,
+8 or 16 bits). F is --frame when given; else a sequence's
 file N is graded at the look's frame N (plus --frame-offset), and with
 --frames-from-names so is every file whose name ends in a number; else 0.
 
