@@ -100,22 +100,36 @@ def test_an_interrupted_batch_listens_locally_stops_quietly_and_resumes(tmp_path
     assert graded_as(out, images, look)
 
 
-def test_two_batches_on_one_scheduler_each_grade_their_own_look(tmp_path, monkeypatch):
+def set_worker_status(client, status):
+    from distributed.core import Status
+
+    client.run(lambda dask_worker: setattr(dask_worker, "status", getattr(Status, status)))
+
+
+def grade_tasks(client):
+    """The keys of the grading tasks the scheduler holds."""
+    return client.run_on_scheduler(lambda dask_scheduler: [str(k) for k in dask_scheduler.tasks if "grade" in str(k)])
+
+
+def test_two_batches_on_one_scheduler_each_grade_their_own_look(tmp_path):
     images = write_plates(tmp_path / "plates", 1)
     looks = [tintora.Texture(hue_offset=hue) for hue in (60, -120)]
     for i, look in enumerate(looks):
         look.save(str(tmp_path / f"look{i}.tnts"))
     out = tmp_path / "graded"
-    # One worker thread runs the tasks in turn: the second batch's task after
-    # the first's, so its grade is the one left when both have finished.
-    monkeypatch.setenv("TINTORA_TEST_SOURCE_DELAY_MS", "1500")
+    # No memory limit: its monitor would resume the paused worker at once.
     with distributed.LocalCluster(n_workers=1, threads_per_worker=1, processes=True, host="127.0.0.1",
-                                  dashboard_address=None) as cluster, distributed.Client(cluster) as client:
-        batches = [start_batch(tmp_path / "look0.tnts", tmp_path / "plates" / "*.png", "--out", out,
-                               "--scheduler", cluster.scheduler_address)]
-        wait_for(lambda: any(client.processing().values()))
-        batches.append(start_batch(tmp_path / "look1.tnts", tmp_path / "plates" / "*.png", "--out", out,
-                                   "--scheduler", cluster.scheduler_address))
+                                  dashboard_address=None, memory_limit=0) as cluster, \
+            distributed.Client(cluster) as client:
+        # The paused worker holds both batches' tasks until both are submitted;
+        # then its one thread runs them in turn, the second batch's last.
+        set_worker_status(client, "paused")
+        batches = []
+        for i in range(2):
+            batches.append(start_batch(tmp_path / f"look{i}.tnts", tmp_path / "plates" / "*.png", "--out", out,
+                                       "--scheduler", cluster.scheduler_address))
+            wait_for(lambda: len(grade_tasks(client)) == i + 1)
+        set_worker_status(client, "running")
         results = [b.communicate(timeout=60) + (b.returncode,) for b in batches]
     for stdout, stderr, code in results:
         assert code == 0 and "done 1, skipped 0, failed 0" in stdout, stderr
