@@ -81,8 +81,11 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
 void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
     auto* command = app.add_subcommand("apply", "Colour-correct an image: every pixel through a Tintora texture");
     auto options = std::make_shared<ApplyOptions>();
-    command->add_option("INPUT", options->input, "Image to correct (any format OpenImageIO reads); with '#' marks, a numbered sequence whose "
-                         "frame N is corrected at frame N")->required();
+    command
+        ->add_option("INPUT", options->input,
+                     "Image to correct (any format OpenImageIO reads); with '#' marks, a numbered sequence whose "
+                     "frame N is corrected at frame N")
+        ->required();
     command
         ->add_option("OUTPUT", options->output,
                      "Image to write, format by extension (.exr keeps unclamped float; others are "

@@ -114,10 +114,10 @@ PYBIND11_MODULE(_tintora, m) {
 
     m.def("_set_default_plugins", &tintora_py::SetDefaultFolder, py::arg("folder"));
     m.def(
-        "use_plugins",
-        [](py::handle folder) { tintora_py::UsePlugins(tintora_py::PathText(folder, "folder")); }, py::arg("folder"),
-          "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
-          "package. Call it before the first texture is made.");
+        "use_plugins", [](py::handle folder) { tintora_py::UsePlugins(tintora_py::PathText(folder, "folder")); },
+        py::arg("folder"),
+        "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
+        "package. Call it before the first texture is made.");
     m.def("plugin_folder", &tintora_py::PluginFolder, "The folder the plug-in modules come (or will come) from.");
     m.def("parameters", &tintora_cli::ParamKeys, "The names of the texture's parameters.");
     m.def("slots", &tintora_cli::SlotKeys, "The names of the texture's map slots.");
@@ -128,13 +128,15 @@ PYBIND11_MODULE(_tintora, m) {
     m.def(
         "read_image", [](py::handle path) { return tintora_py::ReadImageArray(tintora_py::PathText(path, "path")); },
         py::arg("path"),
-          "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
+        "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
     m.def(
         "write_image",
-        [](py::handle path, py::array image) { tintora_py::WriteImageArray(tintora_py::PathText(path, "path"), image); },
+        [](py::handle path, py::array image) {
+            tintora_py::WriteImageArray(tintora_py::PathText(path, "path"), image);
+        },
         py::arg("path"), py::arg("image"),
-          "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
-          "names, through a temporary file renamed into place.");
+        "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
+        "names, through a temporary file renamed into place.");
 
     py::class_<TextureObject>(m, "Texture",
                               "A Tintora texture made by the plug-in module.\n\n"
@@ -161,9 +163,9 @@ PYBIND11_MODULE(_tintora, m) {
         .def(
             "set_map",
             [](TextureObject& texture, const std::string& slot, py::object spec) {
-                const std::string text = spec.is_none()                ? std::string("none")
+                const std::string text = spec.is_none()                  ? std::string("none")
                                          : py::isinstance<py::str>(spec) ? spec.cast<std::string>()
-                                                                       : tintora_py::PathText(spec, "spec");
+                                                                         : tintora_py::PathText(spec, "spec");
                 tintora_cli::MapAssignment map{tintora_cli::FindSlot(slot), tintora_cli::ParseMapSpec(text)};
                 py::gil_scoped_release released;
                 texture.SetMap(map);
@@ -194,6 +196,5 @@ PYBIND11_MODULE(_tintora, m) {
              "keep_depth=True a PNG or TIFF output keeps the input's depth (8 bits, else 16).")
         .def(
             "save", [](TextureObject& texture, py::handle path) { texture.Save(tintora_py::PathText(path, "path")); },
-            py::arg("path"),
-            "Saves the texture as a scene file (.tnts), through a temporary file.");
+            py::arg("path"), "Saves the texture as a scene file (.tnts), through a temporary file.");
 }

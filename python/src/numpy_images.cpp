@@ -75,7 +75,7 @@ py::array ColourView(py::array image) {
     if (image.ndim() == 2) image = image.attr("reshape")(image.shape(0), image.shape(1), 1);
     if (image.ndim() == 3 && image.shape(2) == 1)
         image = py::module_::import("numpy").attr("broadcast_to")(image,
-                                                                 py::make_tuple(image.shape(0), image.shape(1), 3));
+                                                                  py::make_tuple(image.shape(0), image.shape(1), 3));
     return image;
 }
 

@@ -14,8 +14,8 @@ std::string ValueText(py::handle value) {
     // numpy values first, as Python's own: an array would pass for an index
     // or a float and be refused there as not one value.
     if (py::isinstance<py::sequence>(value) || py::hasattr(value, "tolist")) {
-        const py::object items =
-            py::hasattr(value, "tolist") ? value.attr("tolist")() : py::reinterpret_borrow<py::object>(value);
+        const py::object items = py::hasattr(value, "tolist") ? value.attr("tolist")()
+                                                              : py::reinterpret_borrow<py::object>(value);
         if (!py::isinstance<py::sequence>(items)) return ValueText(items);
         std::string text;
         for (py::handle item : items) text += (text.empty() ? "" : ",") + ValueText(item);

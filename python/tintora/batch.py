@@ -156,6 +156,9 @@ def run(argv=None):
     options = _arguments(argv)
     try:
         look, digest, out, jobs = _prepare(options)
+    except KeyboardInterrupt:
+        print("interrupted: nothing graded", file=sys.stderr)
+        return 130
     except UsageProblem as problem:
         print(f"tintora.batch: {problem}", file=sys.stderr)
         return 2
