@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
@@ -21,6 +22,26 @@ struct ApplyOptions {
     int threads = 0;
 };
 
+// Opens `input` as the source and sizes the render to it.
+void OpenSource(StreamedImageTex& source, const std::string& input, RenderSettings& render) {
+    const std::string path = std::filesystem::absolute(input).lexically_normal().string();
+    if (const std::string error = source.Open(path); !error.empty()) throw WorkError(error);
+    render.width = source.Width();
+    render.height = source.Height();
+}
+
+// The frames of an input sequence: --frames A-B, or the one --frame.
+std::vector<int> SequenceFrames(const FrameChoice& frames, const std::string& input) {
+    if (!frames.range) {
+        if (frames.time % TICKS_PER_FRAME != 0)
+            throw UsageError("input \"" + input + "\" is a sequence; --frame must be a whole frame");
+        return {int(frames.time / TICKS_PER_FRAME)};
+    }
+    std::vector<int> all;
+    for (int frame = frames.range->first; frame <= frames.range->second; ++frame) all.push_back(frame);
+    return all;
+}
+
 void Run(const GlobalOptions& global, const ApplyOptions& options) {
     const std::vector<Setting> settings = options.edits.Settings();
     const std::vector<MapAssignment> maps = options.edits.Maps();
@@ -39,17 +60,20 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     // samples exactly its own pixel, so the output is the image corrected.
     // It is read band by band as the output is written, never held whole.
     auto* source = new StreamedImageTex;
-    const std::string path = std::filesystem::absolute(options.input).lexically_normal().string();
-    if (const std::string error = source->Open(path); !error.empty()) {
-        source->DeleteThis();
-        throw WorkError(error);
-    }
     tintora.SetSubTexmap(MAP_SOURCE, source);
     RenderSettings render;
-    render.width = source->Width();
-    render.height = source->Height();
     render.threads = threads;
-    std::cout << RenderFrames(tintora, options.output, frames, render, source) << '\n';
+    if (!HasFrameMark(options.input)) {
+        OpenSource(*source, options.input, render);
+        std::cout << RenderFrames(tintora, options.output, frames, render, source) << '\n';
+        return;
+    }
+    // A numbered sequence in: its frame N is graded at the texture's frame N.
+    for (const int frame : SequenceFrames(frames, options.input)) {
+        OpenSource(*source, FramePath(options.input, frame), render);
+        std::cout << RenderFrames(tintora, options.output, FrameChoice{FrameTime(frame), std::nullopt}, render, source)
+                  << '\n';
+    }
 }
 
 }  // namespace
@@ -57,7 +81,11 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
 void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
     auto* command = app.add_subcommand("apply", "Colour-correct an image: every pixel through a Tintora texture");
     auto options = std::make_shared<ApplyOptions>();
-    command->add_option("INPUT", options->input, "Image to correct (any format OpenImageIO reads)")->required();
+    command
+        ->add_option("INPUT", options->input,
+                     "Image to correct (any format OpenImageIO reads); with '#' marks, a numbered sequence whose "
+                     "frame N is corrected at frame N")
+        ->required();
     command
         ->add_option("OUTPUT", options->output,
                      "Image to write, format by extension (.exr keeps unclamped float; others are "
@@ -77,7 +105,8 @@ void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
         "  tintora apply photo.png bold.png --set sat_gain=20 --set contrast=160\n"
         "  tintora apply photo.png swapped.png --set r_source=blue --set b_source=red\n"
         "  tintora apply photo.png dots.png --set val_offset=-40 --map val_offset=checker:1,1,1:0,0,0:8\n"
-        "  tintora apply photo.png graded.####.exr --scene look.tnts --frames 1-24 --threads 2");
+        "  tintora apply photo.png graded.####.exr --scene look.tnts --frames 1-24 --threads 2\n"
+        "  tintora apply plate.####.exr graded.####.exr --scene look.tnts --frames 1-24");
     command->callback([&global, options] { Run(global, *options); });
 }
 

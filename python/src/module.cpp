@@ -68,18 +68,19 @@ std::unique_ptr<TextureObject> NewTexture(const py::kwargs& settings) {
     return texture;
 }
 
-std::unique_ptr<TextureObject> LoadScene(const std::string& path) {
+std::unique_ptr<TextureObject> LoadScene(py::handle path) {
     std::vector<std::string> warnings;
-    auto texture = std::make_unique<TextureObject>(path, warnings);
+    auto texture = std::make_unique<TextureObject>(tintora_py::PathText(path, "path"), warnings);
     Warn(warnings);
     return texture;
 }
 
-void SetValue(TextureObject& texture, const std::string& name, py::handle value, std::optional<double> frame) {
+void SetValue(TextureObject& texture, const std::string& name, py::handle value, std::optional<double> frame,
+              bool shiftKeys) {
     const tintora_cli::Setting setting = tintora_py::SettingOf(name, value);
     std::optional<TimeValue> key;
     if (frame) key = tintora_cli::FrameTime(*frame);
-    texture.Set(setting, key);
+    texture.Set(setting, key, shiftKeys);
 }
 
 py::tuple Eval(const TextureObject& texture, py::object color, double frame, py::object uv) {
@@ -95,12 +96,14 @@ py::tuple Eval(const TextureObject& texture, py::object color, double frame, py:
     return py::make_tuple(result.r, result.g, result.b, result.a);
 }
 
-void ApplyFile(const TextureObject& texture, const std::string& input, const std::string& output, double frame,
-               py::object threads) {
+void ApplyFile(const TextureObject& texture, py::handle input, py::handle output, double frame, py::object threads,
+               bool keepDepth) {
+    const std::string from = tintora_py::PathText(input, "input");
+    const std::string to = tintora_py::PathText(output, "output");
     const TimeValue t = tintora_cli::FrameTime(frame);
     const int count = tintora_py::ThreadCount(threads);
     py::gil_scoped_release released;
-    texture.ApplyFile(input, output, t, count);
+    texture.ApplyFile(from, to, t, count, keepDepth);
 }
 
 }  // namespace
@@ -110,9 +113,11 @@ PYBIND11_MODULE(_tintora, m) {
     RegisterErrors(m);
 
     m.def("_set_default_plugins", &tintora_py::SetDefaultFolder, py::arg("folder"));
-    m.def("use_plugins", &tintora_py::UsePlugins, py::arg("folder"),
-          "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
-          "package. Call it before the first texture is made.");
+    m.def(
+        "use_plugins", [](py::handle folder) { tintora_py::UsePlugins(tintora_py::PathText(folder, "folder")); },
+        py::arg("folder"),
+        "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
+        "package. Call it before the first texture is made.");
     m.def("plugin_folder", &tintora_py::PluginFolder, "The folder the plug-in modules come (or will come) from.");
     m.def("parameters", &tintora_cli::ParamKeys, "The names of the texture's parameters.");
     m.def("slots", &tintora_cli::SlotKeys, "The names of the texture's map slots.");
@@ -120,11 +125,18 @@ PYBIND11_MODULE(_tintora, m) {
     m.def("load_scene", &LoadScene, py::arg("path"),
           "The first Tintora texture of the scene file PATH (.tnts). Warnings while reading become\n"
           "UserWarnings; a missing or damaged file raises WorkError.");
-    m.def("read_image", &tintora_py::ReadImageArray, py::arg("path"),
-          "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
-    m.def("write_image", &tintora_py::WriteImageArray, py::arg("path"), py::arg("image"),
-          "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
-          "names, through a temporary file renamed into place.");
+    m.def(
+        "read_image", [](py::handle path) { return tintora_py::ReadImageArray(tintora_py::PathText(path, "path")); },
+        py::arg("path"),
+        "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
+    m.def(
+        "write_image",
+        [](py::handle path, py::array image) {
+            tintora_py::WriteImageArray(tintora_py::PathText(path, "path"), image);
+        },
+        py::arg("path"), py::arg("image"),
+        "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
+        "names, through a temporary file renamed into place.");
 
     py::class_<TextureObject>(m, "Texture",
                               "A Tintora texture made by the plug-in module.\n\n"
@@ -133,9 +145,12 @@ PYBIND11_MODULE(_tintora, m) {
              "A new texture; keyword arguments are settings (hue_offset=120, invert=True,\n"
              "r_source='blue', source_color=(1, 0.5, 0)).")
         .def("set", &SetValue, py::arg("name"), py::arg("value"), py::kw_only(), py::arg("frame") = py::none(),
+             py::arg("shift_keys") = false,
              "Sets parameter NAME (degrees for hue, percent for the rest; True/False or 'on'/'off' for\n"
              "flags; 'red'/'green'/'blue' or a number for channels; (r, g, b) for colours). With frame=F,\n"
-             "writes a key at frame F (animatable parameters only); between keys values are interpolated.")
+             "writes a key at frame F (animatable parameters only); between keys values are interpolated.\n"
+             "Without a frame on a parameter that has keys, raises UsageError unless shift_keys=True,\n"
+             "which moves every key by the change.")
         .def(
             "get",
             [](const TextureObject& texture, const std::string& name, double frame) {
@@ -148,7 +163,9 @@ PYBIND11_MODULE(_tintora, m) {
         .def(
             "set_map",
             [](TextureObject& texture, const std::string& slot, py::object spec) {
-                const std::string text = spec.is_none() ? std::string("none") : py::str(spec).cast<std::string>();
+                const std::string text = spec.is_none()                  ? std::string("none")
+                                         : py::isinstance<py::str>(spec) ? spec.cast<std::string>()
+                                                                         : tintora_py::PathText(spec, "spec");
                 tintora_cli::MapAssignment map{tintora_cli::FindSlot(slot), tintora_cli::ParseMapSpec(text)};
                 py::gil_scoped_release released;
                 texture.SetMap(map);
@@ -173,10 +190,11 @@ PYBIND11_MODULE(_tintora, m) {
              "`tintora apply` on the same image, bit for bit; integer samples are clamped and rounded,\n"
              "floats kept unclamped. threads=None uses every core; the GIL is released meanwhile.")
         .def("apply_file", &ApplyFile, py::arg("input"), py::arg("output"), py::kw_only(), py::arg("frame") = 0.0,
-             py::arg("threads") = py::none(),
+             py::arg("threads") = py::none(), py::arg("keep_depth") = false,
              "The image file INPUT through the texture to OUTPUT, exactly as `tintora apply INPUT OUTPUT`\n"
-             "writes it (format by extension, through a temporary file renamed into place).")
+             "writes it (format by extension, through a temporary file renamed into place). With\n"
+             "keep_depth=True a PNG or TIFF output keeps the input's depth (8 bits, else 16).")
         .def(
-            "save", [](TextureObject& texture, const std::string& path) { texture.Save(path); }, py::arg("path"),
-            "Saves the texture as a scene file (.tnts), through a temporary file.");
+            "save", [](TextureObject& texture, py::handle path) { texture.Save(tintora_py::PathText(path, "path")); },
+            py::arg("path"), "Saves the texture as a scene file (.tnts), through a temporary file.");
 }

@@ -67,7 +67,22 @@ void StorePixels(const ImageBuffer& pixels, const PixelLayout& layout, void* out
 
 }  // namespace
 
+namespace {
+
+// A grey image (H x W, or H x W x 1) as the H x W x 3 view the command line
+// makes of a grey file: each sample in all three channels, without a copy.
+py::array ColourView(py::array image) {
+    if (image.ndim() == 2) image = image.attr("reshape")(image.shape(0), image.shape(1), 1);
+    if (image.ndim() == 3 && image.shape(2) == 1)
+        image = py::module_::import("numpy").attr("broadcast_to")(image,
+                                                                  py::make_tuple(image.shape(0), image.shape(1), 3));
+    return image;
+}
+
+}  // namespace
+
 py::array ApplyArray(const TextureObject& texture, py::array image, double frame, py::object threads) {
+    image = ColourView(image);
     const PixelLayout layout = LayoutOf(image);
     const TimeValue t = tintora_cli::FrameTime(frame);
     const int count = ThreadCount(threads);

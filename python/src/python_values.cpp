@@ -11,14 +11,19 @@ namespace tintora_py {
 std::string ValueText(py::handle value) {
     if (py::isinstance<py::bool_>(value)) return value.cast<bool>() ? "on" : "off";
     if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+    // numpy values first, as Python's own: an array would pass for an index
+    // or a float and be refused there as not one value.
+    if (py::isinstance<py::sequence>(value) || py::hasattr(value, "tolist")) {
+        const py::object items = py::hasattr(value, "tolist") ? value.attr("tolist")()
+                                                              : py::reinterpret_borrow<py::object>(value);
+        if (!py::isinstance<py::sequence>(items)) return ValueText(items);
+        std::string text;
+        for (py::handle item : items) text += (text.empty() ? "" : ",") + ValueText(item);
+        return text;
+    }
     if (PyIndex_Check(value.ptr())) return py::str(py::int_(py::reinterpret_borrow<py::object>(value)));
     if (PyFloat_Check(value.ptr()) || py::hasattr(value, "__float__"))
         return py::repr(py::float_(py::reinterpret_borrow<py::object>(value)));
-    if (py::isinstance<py::sequence>(value)) {
-        std::string text;
-        for (py::handle item : value) text += (text.empty() ? "" : ",") + ValueText(item);
-        return text;
-    }
     throw tintora_cli::UsageError("cannot use a " + std::string(Py_TYPE(value.ptr())->tp_name) + " as a value");
 }
 
@@ -45,9 +50,24 @@ py::object ValueObject(int param, const studio::ParamValue& value) {
 
 int ThreadCount(py::handle threads) {
     if (threads.is_none()) return 0;
-    const int count = threads.cast<int>();
+    if (py::isinstance<py::bool_>(threads) || !PyIndex_Check(threads.ptr()))
+        throw tintora_cli::UsageError("threads must be None (every core) or a whole number, not " +
+                                      py::repr(threads).cast<std::string>());
+    const long long count = py::int_(py::reinterpret_borrow<py::object>(threads)).cast<long long>();
     if (count < 0) throw tintora_cli::UsageError("threads must be 0 (every core) or more");
-    return count;
+    return count > 1 << 20 ? 1 << 20 : int(count);
+}
+
+std::string PathText(py::handle path, const char* what) {
+    PyObject* text = PyOS_FSPath(path.ptr());
+    if (!text) {
+        PyErr_Clear();
+        throw tintora_cli::UsageError(std::string(what) + " must be a path (str or os.PathLike), not a " +
+                                      Py_TYPE(path.ptr())->tp_name);
+    }
+    const py::object owned = py::reinterpret_steal<py::object>(text);
+    if (!py::isinstance<py::str>(owned)) return py::bytes(owned).cast<std::string>();
+    return owned.cast<std::string>();
 }
 
 }  // namespace tintora_py

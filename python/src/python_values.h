@@ -21,7 +21,12 @@ tintora_cli::Setting SettingOf(const std::string& name, pybind11::handle value);
 /// channel as 'red'/'green'/'blue' (any other channel code as an int).
 pybind11::object ValueObject(int param, const studio::ParamValue& value);
 
-/// Render threads from Python: None for every core (0), else the count.
+/// Render threads from Python: None for every core (0), else the count;
+/// a UsageError for anything but a whole number of at least 0.
 int ThreadCount(pybind11::handle threads);
+
+/// A file path from Python: a str or any os.PathLike (pathlib.Path);
+/// a UsageError naming the argument otherwise.
+std::string PathText(pybind11::handle path, const char* what);
 
 }  // namespace tintora_py

@@ -1,5 +1,6 @@
 #include "python/src/texture_object.h"
 
+#include <cctype>
 #include <filesystem>
 #include <mutex>
 
@@ -9,6 +10,9 @@
 #include "apps/tintora/session.h"
 #include "python/src/studio_modules.h"
 #include "studio/core/clone_remap.h"
+#include "studio/core/param_block.h"
+#include "studio/render/image_file.h"
+#include "studio/render/image_reader.h"
 #include "studio/render/renderer.h"
 #include "studio/render/shading_context.h"
 #include "studio/render/streamed_image.h"
@@ -53,11 +57,18 @@ TextureObject::~TextureObject() {
     scene.reset();
 }
 
-void TextureObject::Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key) {
+void TextureObject::Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key, bool shiftKeys) {
     if (key && !TintoraAnimates(TintoraParams[setting.param].type))
         throw tintora_cli::UsageError(tintora_cli::ParamKey(setting.param) +
                                       " cannot be animated; set it without a frame");
     std::lock_guard lock(GraphMutex());
+    if (!key && !shiftKeys) {
+        const auto* block = dynamic_cast<studio::ParamBlock*>(&tintora_cli::Params(*tintora));
+        if (const int keys = block ? block->NumKeys(setting.param) : 0; keys > 0)
+            throw tintora_cli::UsageError(tintora_cli::ParamKey(setting.param) + " is animated (" +
+                                          std::to_string(keys) +
+                                          " keys); give frame= to set a key, or shift_keys=True to move every key");
+    }
     if (key)
         tintora_cli::ApplyKey(*tintora, setting, *key);
     else
@@ -126,7 +137,24 @@ ImageBuffer TextureObject::Apply(const void* data, const PixelLayout& layout, Ti
     return RenderTexture(*copy.tintora, t, render);
 }
 
-void TextureObject::ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads) const {
+namespace {
+
+// The depth a PNG or TIFF output keeps of `input`: its own (8 or 16 bits).
+PixelDepth DepthKept(const std::string& input, const std::string& output) {
+    std::string extension = std::filesystem::path(output).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png" && extension != ".tif" && extension != ".tiff") return PixelDepth::Auto;
+    std::string error;
+    const std::unique_ptr<ImageRowReader> reader = OpenImageReader(input, error);
+    if (!reader) throw tintora_cli::WorkError(error);
+    return reader->Layout().eightBit ? PixelDepth::UInt8 : PixelDepth::UInt16;
+}
+
+}  // namespace
+
+void TextureObject::ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
+                              bool keepDepth) const {
+    const PixelDepth depth = keepDepth ? DepthKept(input, output) : PixelDepth::Auto;
     Copy copy = Duplicate();
     auto* source = new StreamedImageTex;
     {
@@ -137,7 +165,7 @@ void TextureObject::ApplyFile(const std::string& input, const std::string& outpu
     if (const std::string error = source->Open(path); !error.empty()) throw tintora_cli::WorkError(error);
     RenderSettings render;
     render.threads = threads;
-    if (const std::string error = RenderImageToFile(*copy.tintora, *source, t, render, output); !error.empty())
+    if (const std::string error = RenderImageToFile(*copy.tintora, *source, t, render, output, depth); !error.empty())
         throw tintora_cli::WorkError(error);
 }
 

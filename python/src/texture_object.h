@@ -30,8 +30,9 @@ public:
     TextureObject& operator=(const TextureObject&) = delete;
 
     /// Writes a setting; with `key`, a key at that time (animatable
-    /// parameters only, else a UsageError).
-    void Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key);
+    /// parameters only, else a UsageError). Without one, a parameter that
+    /// has keys is refused unless `shiftKeys`: the write moves every key.
+    void Set(const tintora_cli::Setting& setting, std::optional<TimeValue> key, bool shiftKeys = false);
     studio::ParamValue Get(int param, TimeValue t) const;
     void SetMap(const tintora_cli::MapAssignment& map);
     /// The slot's texture as a map spec, "none" when it is empty.
@@ -44,8 +45,11 @@ public:
     /// Every pixel of `data` through the texture, the pixels as its source.
     ImageBuffer Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads) const;
     /// The image file `input` through the texture to `output`, as the
-    /// command line's apply writes it; a WorkError on failure.
-    void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads) const;
+    /// command line's apply writes it; a WorkError on failure. With
+    /// `keepDepth`, a PNG or TIFF output has the input's depth: 8 bits for
+    /// an 8-bit input, else 16.
+    void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
+                   bool keepDepth = false) const;
 
 private:
     struct Copy;

@@ -83,7 +83,7 @@ def test_non_contiguous_arrays_give_what_their_copies_give(look, view, dtype):
 @pytest.mark.parametrize(
     "shape,dtype,message",
     [
-        ((4, 5), np.uint8, "not shape (4, 5)"),
+        ((5,), np.uint8, "not shape (5,)"),
         ((4, 5, 2), np.uint8, "not shape (4, 5, 2)"),
         ((4, 5, 5), np.uint8, "not shape (4, 5, 5)"),
         ((0, 5, 3), np.uint8, "not shape (0, 5, 3)"),

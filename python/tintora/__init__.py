@@ -30,9 +30,38 @@ from ._tintora import (  # noqa: F401
 )
 from ._tintora import _set_default_plugins
 
+__version__ = _location.VERSION
+
+
+def _texture_from_scene(data):
+    """A texture from the bytes of a scene file, as pickled."""
+    import tempfile
+
+    with tempfile.TemporaryDirectory(prefix="tintora-") as folder:
+        path = _os.path.join(folder, "texture.tnts")
+        with open(path, "wb") as stream:
+            stream.write(data)
+        return load_scene(path)
+
+
+def _reduce_texture(texture):
+    """Pickles a texture as its scene file's bytes: settings, keys and maps
+    (image maps by their path, read again where it is unpickled)."""
+    import tempfile
+
+    with tempfile.TemporaryDirectory(prefix="tintora-") as folder:
+        path = _os.path.join(folder, "texture.tnts")
+        texture.save(path)
+        with open(path, "rb") as stream:
+            return _texture_from_scene, (stream.read(),)
+
+
+Texture.__reduce__ = _reduce_texture
+
 _set_default_plugins(_os.path.normpath(_os.path.join(_os.path.dirname(__file__), _location.PLUGINS)))
 
 __all__ = [
+    "__version__",
     "Error",
     "Texture",
     "UsageError",

@@ -5,203 +5,184 @@
 INPUTS are files, globs ('plates/*.png') and frame sequences ('shot.####.exr',
 each run of '#' standing for a frame number's digits). Each file is one task:
 its output, DIR/<its name>, is written as `tintora apply INPUT OUTPUT --scene
-LOOK` writes it, through a temporary file renamed into place, so an output
-that exists is complete. An output newer than its input and the look is
-skipped, so running the same command again resumes an interrupted batch.
+LOOK --frame F` writes it, through a temporary file renamed into place, so an
+output that exists is complete (a PNG or TIFF output keeps the input's depth,
+8 or 16 bits). F is --frame when given; else a sequence's
+file N is graded at the look's frame N (plus --frame-offset), and with
+--frames-from-names so is every file whose name ends in a number; else 0.
+
+DIR/.tintora-batch.jsonl records what each output was made from (the look's
+contents, the input, the frame); an output is skipped only when all three
+are unchanged, so running the same command again resumes an interrupted
+batch. --force grades everything again. An output that would replace one of
+the inputs is refused.
+
+The look is loaded on the client first: one whose maps or values do not all
+load is refused before any task starts, and a worker that cannot load it
+fully (or reads another file at its path) fails the file with the reason.
 
 Without --scheduler the tasks run on a local cluster of worker processes
-(--workers, default one per core); with it, on the cluster whose scheduler
-is at ADDRESS (tcp://host:8786), whose workers must be able to import
-tintora and read the look, the inputs and DIR at the same paths.
+(--workers, default one per core), listening on 127.0.0.1 only; with it, on
+the cluster whose scheduler is at ADDRESS (tcp://host:8786), whose workers
+must be able to import tintora and read the look, the inputs and DIR at the
+same paths.
 
-Prints a progress bar on a terminal and a summary; exits 1 if any file
-failed (each failure is listed with its reason), 2 on a usage error.
+Prints a progress bar on a terminal, one line per failed file and a summary
+(--json: one JSON object). Exit codes: 0 all done, 1 some file failed (or the
+look, DIR or the scheduler is unusable), 2 usage error, 130 interrupted.
 """
 
 import argparse
-import glob
 import os
-import re
 import sys
 import time
+import uuid
+
+from tintora._batch_inputs import UsageProblem, expand_inputs, plan  # noqa: F401 (expand_inputs: public)
+from tintora._batch_record import append_record, file_digest, is_current, made_from, read_record
+from tintora._batch_report import Report
+from tintora._batch_task import LookProblem, grade, load_look, remove_leftovers
 
 
-def _sequence_files(pattern):
-    """The files of a frame sequence: each run of '#' in the file name is digits."""
-    folder, name = os.path.split(pattern)
-    parts = re.split(r"(#+)", name)
-    regex = "".join(r"-?\d{%d,}" % len(p) if p.startswith("#") else re.escape(p) for p in parts)
-    found = []
-    for entry in sorted(os.listdir(folder or ".")):
-        if re.fullmatch(regex, entry):
-            found.append(os.path.join(folder, entry))
-    return found
+def _count(least):
+    """An argparse type: an integer of at least LEAST."""
+
+    def parse(text):
+        value = int(text)
+        if value < least:
+            raise argparse.ArgumentTypeError(f"must be {least} or more, not {value}")
+        return value
+
+    parse.__name__ = "integer"
+    return parse
 
 
-def expand_inputs(inputs):
-    """Every file INPUTS name, in order, once: files, globs, frame sequences.
-    A name that matches nothing is kept, to be reported as a failure."""
-    files = []
-    for item in inputs:
-        if "#" in os.path.basename(item):
-            matched = _sequence_files(item)
-        elif glob.has_magic(item):
-            matched = sorted(glob.glob(item))
-        else:
-            matched = [item]
-        files.extend(matched or [item])
-    seen = set()
-    return [f for f in files if not (f in seen or seen.add(f))]
+class _Parser(argparse.ArgumentParser):
+    """Usage errors in one line, exit code 2."""
 
-
-def is_complete(output, source, look):
-    """Whether OUTPUT was written after SOURCE and LOOK last changed.
-    Outputs appear only once complete, so one that exists is whole."""
-    try:
-        written = os.stat(output).st_mtime_ns
-        return written >= os.stat(source).st_mtime_ns and written >= os.stat(look).st_mtime_ns
-    except OSError:
-        return False
-
-
-_looks = {}
-
-
-def grade(look, source, output, frame, threads):
-    """One task: SOURCE through the look to OUTPUT. Runs on a worker; the look
-    is read once per worker process (again when the file changes)."""
-    import tintora
-
-    stamp = (look, os.stat(look).st_mtime_ns)
-    if stamp not in _looks:
-        _looks.clear()
-        _looks[stamp] = tintora.load_scene(look)
-    _looks[stamp].apply_file(source, output, frame=frame, threads=threads)
-    return source
-
-
-def remove_leftovers(outputs):
-    """Removes the temporaries of OUTPUTS left by writers that were killed
-    (a signal that cannot be caught leaves the writer no time to): those
-    whose writing process no longer runs on this machine."""
-    for output in outputs:
-        folder, name = os.path.split(output)
-        stem, ext = os.path.splitext(name)
-        for entry in glob.glob(os.path.join(glob.escape(folder), f".{glob.escape(stem)}.tmp-*{glob.escape(ext)}")):
-            match = re.fullmatch(r"\.%s\.tmp-(\d+)-.*" % re.escape(stem) + re.escape(ext), os.path.basename(entry))
-            if not match:
-                continue
-            try:
-                os.kill(int(match.group(1)), 0)
-            except ProcessLookupError:
-                os.remove(entry)
-            except OSError:
-                pass
-
-
-class Progress:
-    """A one-line bar on standard error, drawn only on a terminal."""
-
-    def __init__(self, total, stream=sys.stderr):
-        self.total, self.done, self.stream = total, 0, stream
-        self.shown = stream.isatty()
-
-    def step(self):
-        self.done += 1
-        if self.shown:
-            width = 30
-            filled = width * self.done // max(self.total, 1)
-            self.stream.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {self.done}/{self.total}")
-            self.stream.flush()
-
-    def close(self):
-        if self.shown:
-            self.stream.write("\n")
+    def error(self, message):
+        self.exit(2, f"{self.prog}: {message} (see --help)\n")
 
 
 def _arguments(argv):
-    parser = argparse.ArgumentParser(
+    parser = _Parser(
         prog="python3 -m tintora.batch",
         description="Re-grade images with a Tintora look on a Dask cluster (a local one by default).",
-        epilog="Example: python3 -m tintora.batch look.tnts 'plates/*.png' shot.####.exr --out graded",
-    )
+        epilog="Example: python3 -m tintora.batch look.tnts 'plates/*.png' shot.####.exr --out graded")
     parser.add_argument("look", metavar="LOOK.tnts", help="scene file holding the Tintora look")
     parser.add_argument("inputs", metavar="INPUTS", nargs="+", help="image files, globs or frame sequences (#)")
     parser.add_argument("--out", required=True, metavar="DIR", help="folder for the outputs (made if missing)")
     parser.add_argument("--scheduler", metavar="ADDRESS", help="run on the cluster whose scheduler is at ADDRESS")
-    parser.add_argument("--workers", type=int, metavar="N", help="local worker processes (default: one per core)")
-    parser.add_argument("--threads", type=int, default=1, metavar="N", help="render threads per task (default 1)")
-    parser.add_argument("--frame", type=float, default=0.0, metavar="F", help="frame of the look's animation")
-    return parser.parse_args(argv)
+    parser.add_argument("--timeout", type=float, default=10.0, metavar="S",
+                        help="seconds to wait for the scheduler (default 10)")
+    parser.add_argument("--workers", type=_count(1), metavar="N", help="local worker processes (default: one per core)")
+    parser.add_argument("--threads", type=_count(0), default=1, metavar="N",
+                        help="render threads per task (default 1; 0: every core)")
+    frames = parser.add_mutually_exclusive_group()
+    frames.add_argument("--frame", type=float, metavar="F", help="one frame of the look's animation for every file")
+    frames.add_argument("--frames-from-names", action="store_true",
+                        help="grade every file at the frame number ending its name (the default for sequences)")
+    parser.add_argument("--frame-offset", type=int, default=0, metavar="K",
+                        help="grade file N at the look's frame N+K (default 0)")
+    parser.add_argument("--force", action="store_true", help="grade every file again, even when its output is current")
+    parser.add_argument("--json", action="store_true", help="print the summary as one JSON object")
+    options = parser.parse_intermixed_args(argv)
+    if options.frame is not None and options.frame_offset:
+        parser.error("--frame-offset applies to frames taken from names, not to --frame")
+    return options
 
 
-def _plan(options):
-    """(source, output) for every input; a usage error when two share an output."""
-    look = os.path.abspath(options.look)
-    out = os.path.abspath(options.out)
-    jobs, outputs = [], {}
-    for source in expand_inputs(options.inputs):
-        source = os.path.abspath(source)
-        output = os.path.join(out, os.path.basename(source))
-        if output in outputs:
-            raise SystemExit(f"tintora.batch: {outputs[output]} and {source} would both be written to {output}")
-        outputs[output] = source
-        jobs.append((source, output))
-    return look, out, jobs
+def _writable_folder(out):
+    """Makes OUT if missing and checks a file can be created in it; the
+    reason as one line when not, else None."""
+    try:
+        os.makedirs(out, exist_ok=True)
+        probe = os.path.join(out, f".tintora-batch-probe-{os.getpid()}")
+        with open(probe, "wb"):
+            pass
+        os.remove(probe)
+    except OSError as error:
+        return f"{out}: cannot write there: {error.strerror or error}"
+    return None
 
 
-def _client(options):
-    from distributed import Client, LocalCluster
+def _prepare(options):
+    """(look path, look digest, output folder, jobs), every argument checked;
+    raises UsageProblem or LookProblem, or answers a one-line reason."""
+    look, out = os.path.abspath(options.look), os.path.abspath(options.out)
+    if not os.path.isfile(look):
+        raise LookProblem(f"{options.look}: no such scene file")
+    jobs = plan(options.inputs, out, options.frame, options.frames_from_names, options.frame_offset)
+    load_look(look)
+    problem = _writable_folder(out)
+    if problem:
+        raise LookProblem(problem)
+    return look, file_digest(look), out, jobs
+
+
+def _grade_all(options, look, digest, out, todo, report):
+    """Runs TODO on the cluster, recording each output as it completes."""
+    from distributed import as_completed
+    from tintora import _batch_cluster as clusters
 
     if options.scheduler:
-        return Client(options.scheduler), None
-    cluster = LocalCluster(n_workers=options.workers, threads_per_worker=1, processes=True,
-                           dashboard_address=None)
-    return Client(cluster), cluster
+        client, cluster = clusters.remote_client(options.scheduler, options.timeout)
+    else:
+        client, cluster = clusters.local_client(options.workers)
+    try:
+        run = uuid.uuid4().hex
+        futures = {client.submit(grade, look, digest, source, output, frame, options.threads,
+                                 key=f"tintora-grade-{run}-{index}", pure=False): (source, output, frame)
+                   for index, (source, output, frame) in enumerate(todo)}
+        for future in as_completed(futures):
+            source, output, frame = futures[future]
+            if future.status == "finished":
+                append_record(out, output, made_from(digest, source, frame), future.result())
+                report.finished()
+            else:
+                report.failed(source, future.exception())
+            # Released at once: a result the cluster holds no longer would
+            # otherwise be computed again when its worker dies, rewriting
+            # an output already recorded.
+            future.release()
+    finally:
+        clusters.close(client, cluster)
+        remove_leftovers(output for _, output, _ in todo)
 
 
 def run(argv=None):
-    options = _arguments(argv)
-    if not os.path.isfile(options.look):
-        print(f"tintora.batch: {options.look}: no such scene file", file=sys.stderr)
-        return 1
-    look, out, jobs = _plan(options)
-    os.makedirs(out, exist_ok=True)
-    todo = [(s, o) for s, o in jobs if not is_complete(o, s, look)]
-    skipped = len(jobs) - len(todo)
-    failures = []
-    started = time.monotonic()
-    if todo:
-        from distributed import as_completed
+    from tintora._batch_cluster import ClusterProblem
 
-        client, cluster = _client(options)
-        try:
-            futures = {
-                client.submit(grade, look, source, output, options.frame, options.threads, key=f"grade-{output}",
-                              pure=False): source
-                for source, output in todo
-            }
-            progress = Progress(len(futures))
-            for future in as_completed(futures):
-                if future.status != "finished":
-                    failures.append((futures[future], future.exception()))
-                progress.step()
-            progress.close()
-        finally:
-            client.close()
-            if cluster:
-                cluster.close()
-    remove_leftovers(o for _, o in todo)
-    elapsed = time.monotonic() - started
-    done = len(todo) - len(failures)
-    print(f"done {done}, skipped {skipped}, failed {len(failures)} ({elapsed:.1f} s)")
-    for source, error in failures:
-        print(f"failed: {source}: {error}", file=sys.stderr)
-    return 1 if failures else 0
+    options = _arguments(argv)
+    try:
+        look, digest, out, jobs = _prepare(options)
+    except KeyboardInterrupt:
+        print("interrupted: nothing graded", file=sys.stderr)
+        return 130
+    except UsageProblem as problem:
+        print(f"tintora.batch: {problem}", file=sys.stderr)
+        return 2
+    except LookProblem as problem:
+        print(f"tintora.batch: {problem}; nothing graded", file=sys.stderr)
+        return 1
+    started = time.monotonic()
+    entries = {} if options.force else read_record(out)
+    todo = [job for job in jobs if not is_current(entries, job[1], made_from(digest, job[0], job[2]))]
+    report = Report(len(todo), len(jobs) - len(todo))
+    interrupted = False
+    try:
+        if todo:
+            _grade_all(options, look, digest, out, todo, report)
+    except ClusterProblem as problem:
+        print(f"tintora.batch: {problem}; nothing graded", file=sys.stderr)
+        return 1
+    except KeyboardInterrupt:
+        interrupted = True
+    return report.summary(time.monotonic() - started, interrupted, options.json)
 
 
 if __name__ == "__main__":
-    # Tasks must name this module, not __main__, for workers to import them.
+    # Tasks must name this package's modules, not __main__, for workers to import them.
     from tintora.batch import run as run_batch
 
     sys.exit(run_batch())
