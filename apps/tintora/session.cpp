@@ -5,6 +5,7 @@
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/printable.h"
+#include "apps/tintora/unreadable_maps.h"
 #include "studio/core/plugin_folder.h"
 #include "texture/param_table.h"
 
@@ -32,11 +33,15 @@ void Session::LockScene(const std::string& path) {
     if (const std::string problem = session.LockScene(path); !problem.empty()) throw WorkError(problem);
 }
 
-Texmap& Session::OpenScene(const std::string& path) {
+Texmap& Session::OpenScene(const std::string& path, bool mapsRequired) {
     studio::SceneChoice read = session.ReadScene(path);
     if (!read.error.empty()) throw WorkError(read.error);
-    for (const std::string& warning : read.warnings) std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
+    const std::vector<std::string> warnings = std::move(read.warnings);
     session.Adopt(std::move(read));
+    // Checked before the warnings are shown: the refusal is the one line.
+    if (const std::string problem = mapsRequired ? UnreadableMap(Tintora()) : std::string(); !problem.empty())
+        throw WorkError(path + ": " + problem + " (--allow-missing-maps grades without it)");
+    for (const std::string& warning : warnings) std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
     return Tintora();
 }
 

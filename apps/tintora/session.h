@@ -35,8 +35,9 @@ public:
     void LockScene(const std::string& path);
     /// Loads `path` and answers its Tintora texture (the first root that is
     /// one); load warnings go to standard error. A WorkError when the file is
-    /// missing, damaged or holds no Tintora.
-    Texmap& OpenScene(const std::string& path);
+    /// missing, damaged or holds no Tintora, and, with `mapsRequired`, when an
+    /// image map of the texture cannot be read.
+    Texmap& OpenScene(const std::string& path, bool mapsRequired = false);
     /// Saves the scene to `path` (through a temporary file); a WorkError on failure.
     void SaveScene(const std::string& path);
     Texmap& Tintora() const { return *session.Tintora(); }
