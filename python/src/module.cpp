@@ -11,6 +11,7 @@
 #include "apps/tintora/errors.h"
 #include "apps/tintora/names.h"
 #include "python/src/numpy_images.h"
+#include "python/src/path_arg.h"
 #include "python/src/python_values.h"
 #include "python/src/studio_modules.h"
 #include "python/src/texture_object.h"
@@ -68,7 +69,7 @@ std::unique_ptr<TextureObject> NewTexture(const py::kwargs& settings) {
     return texture;
 }
 
-std::unique_ptr<TextureObject> LoadScene(const std::string& path) {
+std::unique_ptr<TextureObject> LoadScene(const tintora_py::FilePath& path) {
     std::vector<std::string> warnings;
     auto texture = std::make_unique<TextureObject>(path, warnings);
     Warn(warnings);
@@ -95,12 +96,12 @@ py::tuple Eval(const TextureObject& texture, py::object color, double frame, py:
     return py::make_tuple(result.r, result.g, result.b, result.a);
 }
 
-void ApplyFile(const TextureObject& texture, const std::string& input, const std::string& output, double frame,
-               py::object threads) {
+void ApplyFile(const TextureObject& texture, const tintora_py::FilePath& input, const tintora_py::FilePath& output,
+               double frame, py::object threads, bool allowMissingMaps) {
     const TimeValue t = tintora_cli::FrameTime(frame);
     const int count = tintora_py::ThreadCount(threads);
     py::gil_scoped_release released;
-    texture.ApplyFile(input, output, t, count);
+    texture.ApplyFile(input, output, t, count, allowMissingMaps);
 }
 
 }  // namespace
@@ -110,9 +111,10 @@ PYBIND11_MODULE(_tintora, m) {
     RegisterErrors(m);
 
     m.def("_set_default_plugins", &tintora_py::SetDefaultFolder, py::arg("folder"));
-    m.def("use_plugins", &tintora_py::UsePlugins, py::arg("folder"),
-          "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
-          "package. Call it before the first texture is made.");
+    m.def(
+        "use_plugins", [](const tintora_py::FilePath& folder) { tintora_py::UsePlugins(folder); }, py::arg("folder"),
+        "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
+        "package. Call it before the first texture is made.");
     m.def("plugin_folder", &tintora_py::PluginFolder, "The folder the plug-in modules come (or will come) from.");
     m.def("parameters", &tintora_cli::ParamKeys, "The names of the texture's parameters.");
     m.def("slots", &tintora_cli::SlotKeys, "The names of the texture's map slots.");
@@ -120,11 +122,16 @@ PYBIND11_MODULE(_tintora, m) {
     m.def("load_scene", &LoadScene, py::arg("path"),
           "The first Tintora texture of the scene file PATH (.tnts). Warnings while reading become\n"
           "UserWarnings; a missing or damaged file raises WorkError.");
-    m.def("read_image", &tintora_py::ReadImageArray, py::arg("path"),
-          "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
-    m.def("write_image", &tintora_py::WriteImageArray, py::arg("path"), py::arg("image"),
-          "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
-          "names, through a temporary file renamed into place.");
+    m.def(
+        "read_image", [](const tintora_py::FilePath& path) { return tintora_py::ReadImageArray(path); },
+        py::arg("path"),
+        "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
+    m.def(
+        "write_image",
+        [](const tintora_py::FilePath& path, py::array image) { tintora_py::WriteImageArray(path, std::move(image)); },
+        py::arg("path"), py::arg("image"),
+        "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
+        "names, through a temporary file renamed into place.");
 
     py::class_<TextureObject>(m, "Texture",
                               "A Tintora texture made by the plug-in module.\n\n"
@@ -149,6 +156,10 @@ PYBIND11_MODULE(_tintora, m) {
             "set_map",
             [](TextureObject& texture, const std::string& slot, py::object spec) {
                 const std::string text = spec.is_none() ? std::string("none") : py::str(spec).cast<std::string>();
+                // An image path in the spec would be cut at the byte.
+                if (text.find('\0') != std::string::npos)
+                    throw tintora_cli::UsageError("embedded null byte in the map spec " +
+                                                  py::repr(spec).cast<std::string>());
                 tintora_cli::MapAssignment map{tintora_cli::FindSlot(slot), tintora_cli::ParseMapSpec(text)};
                 py::gil_scoped_release released;
                 texture.SetMap(map);
@@ -173,10 +184,11 @@ PYBIND11_MODULE(_tintora, m) {
              "`tintora apply` on the same image, bit for bit; integer samples are clamped and rounded,\n"
              "floats kept unclamped. threads=None uses every core; the GIL is released meanwhile.")
         .def("apply_file", &ApplyFile, py::arg("input"), py::arg("output"), py::kw_only(), py::arg("frame") = 0.0,
-             py::arg("threads") = py::none(),
+             py::arg("threads") = py::none(), py::arg("allow_missing_maps") = false,
              "The image file INPUT through the texture to OUTPUT, exactly as `tintora apply INPUT OUTPUT`\n"
-             "writes it (format by extension, through a temporary file renamed into place).")
+             "writes it (format by extension, through a temporary file renamed into place). An image map\n"
+             "whose file could not be read raises WorkError unless allow_missing_maps is true.")
         .def(
-            "save", [](TextureObject& texture, const std::string& path) { texture.Save(path); }, py::arg("path"),
-            "Saves the texture as a scene file (.tnts), through a temporary file.");
+            "save", [](TextureObject& texture, const tintora_py::FilePath& path) { texture.Save(path); },
+            py::arg("path"), "Saves the texture as a scene file (.tnts), through a temporary file.");
 }

@@ -8,6 +8,7 @@
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/session.h"
+#include "apps/tintora/unreadable_maps.h"
 #include "python/src/studio_modules.h"
 #include "studio/core/clone_remap.h"
 #include "studio/render/renderer.h"
@@ -126,7 +127,16 @@ ImageBuffer TextureObject::Apply(const void* data, const PixelLayout& layout, Ti
     return RenderTexture(*copy.tintora, t, render);
 }
 
-void TextureObject::ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads) const {
+void TextureObject::ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
+                              bool allowMissingMaps) const {
+    if (!allowMissingMaps) {
+        std::string problem;
+        {
+            std::lock_guard lock(GraphMutex());
+            problem = tintora_cli::UnreadableMap(*tintora);
+        }
+        if (!problem.empty()) throw tintora_cli::WorkError(problem + " (allow_missing_maps=True grades without it)");
+    }
     Copy copy = Duplicate();
     auto* source = new StreamedImageTex;
     {

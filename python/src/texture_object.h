@@ -45,7 +45,10 @@ public:
     ImageBuffer Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads) const;
     /// The image file `input` through the texture to `output`, as the
     /// command line's apply writes it; a WorkError on failure.
-    void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads) const;
+    /// Refuses, unless `allowMissingMaps`, a texture with an image map whose
+    /// file could not be read.
+    void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
+                   bool allowMissingMaps) const;
 
 private:
     struct Copy;

@@ -67,7 +67,7 @@ def is_complete(output, source, look):
 _looks = {}
 
 
-def grade(look, source, output, frame, threads):
+def grade(look, source, output, frame, threads, allow_missing_maps=False):
     """One task: SOURCE through the look to OUTPUT. Runs on a worker; the look
     is read once per worker process (again when the file changes)."""
     import tintora
@@ -76,7 +76,7 @@ def grade(look, source, output, frame, threads):
     if stamp not in _looks:
         _looks.clear()
         _looks[stamp] = tintora.load_scene(look)
-    _looks[stamp].apply_file(source, output, frame=frame, threads=threads)
+    _looks[stamp].apply_file(source, output, frame=frame, threads=threads, allow_missing_maps=allow_missing_maps)
     return source
 
 
@@ -132,6 +132,8 @@ def _arguments(argv):
     parser.add_argument("--workers", type=int, metavar="N", help="local worker processes (default: one per core)")
     parser.add_argument("--threads", type=int, default=1, metavar="N", help="render threads per task (default 1)")
     parser.add_argument("--frame", type=float, default=0.0, metavar="F", help="frame of the look's animation")
+    parser.add_argument("--allow-missing-maps", action="store_true",
+                        help="grade even when an image map of the look cannot be read (else each file fails)")
     return parser.parse_args(argv)
 
 
@@ -177,8 +179,8 @@ def run(argv=None):
         client, cluster = _client(options)
         try:
             futures = {
-                client.submit(grade, look, source, output, options.frame, options.threads, key=f"grade-{output}",
-                              pure=False): source
+                client.submit(grade, look, source, output, options.frame, options.threads, options.allow_missing_maps,
+                              key=f"grade-{output}", pure=False): source
                 for source, output in todo
             }
             progress = Progress(len(futures))
