@@ -20,6 +20,8 @@ std::string PluginFolder(const std::string& flag) {
 
 Session::Session(const std::string& pluginFolder) : folder(pluginFolder) {
     if (const std::string problem = session.LoadModules(folder); !problem.empty()) throw WorkError(problem);
+    for (const std::string& warning : session.LoadWarnings())
+        std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
 }
 
 Texmap& Session::NewTintora() {
