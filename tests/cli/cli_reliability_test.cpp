@@ -132,6 +132,41 @@ TEST_P(SignalDuringApply, LeavesNoTemporaryAndTheOldOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringApply, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
+// A fatal signal (a crash, an abort, a quit) while `apply` writes: its
+// temporary is removed all the same, the old output is as it was, and the
+// signal still ends the program. Sent from here while the temporary exists,
+// as a fault would arrive; no core file is written.
+class FatalSignalDuringApply : public ::testing::TestWithParam<int> {};
+
+TEST_P(FatalSignalDuringApply, RemovesTheTemporaryAndStillEndsTheProgram) {
+    const int signal = GetParam();
+    TempFolder dir;
+    ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(16, 64)), "");
+    std::ofstream(dir / "out.png") << "the old output";
+    rlimit core{}, noCore{0, 0};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);  // inherited by the program
+    RunningTintora program({"apply", dir / "in.png", dir / "out.png", "--threads", "1"},
+                           {{"TINTORA_TEST_SOURCE_DELAY_MS", "600000"}});
+    setrlimit(RLIMIT_CORE, &core);
+    for (auto waited = std::chrono::milliseconds(0); dir.Files().size() < 3; waited += std::chrono::milliseconds(5)) {
+        ASSERT_LT(waited, std::chrono::minutes(2)) << "no temporary appeared";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(kill(program.Pid(), signal), 0);
+    const auto result = program.Finish();
+    EXPECT_EQ(result.signal, signal) << "ended by the signal itself";
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.png", "out.png"}));
+    EXPECT_EQ(Get(dir / "out.png"), "the old output");
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers handle faults themselves.
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGABRT, SIGQUIT));
+#else
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGSEGV, SIGBUS, SIGABRT, SIGQUIT));
+#endif
+
 TEST(SceneSave, ALinkAtTheOldFixedTemporaryNameIsNotFollowed) {
     TempFolder dir;
     const std::string scene = dir / "s.tnts", victim = dir / "victim";
