@@ -146,4 +146,36 @@ TEST(CostlyGraphs, AreRefusedAsTheyLoad) {
     }
 }
 
+// Under an address-space limit too small for the OpenImageIO formats, a
+// JPEG in or an EXR out is refused in one line saying what limit is needed
+// (the libraries used to abort the program as they loaded); PNG needs none
+// of them and still works. Nothing is left beside the output.
+TEST(ResourceLimits, AnAddressSpaceTooSmallForTheFormatsIsNamed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
+    TempFolder dir;
+    ASSERT_EQ(WriteImage(dir / "in.jpg", Plate(32, 16)), "");
+    ASSERT_EQ(WriteImage(dir / "in.png", Plate(32, 16)), "");
+    Store(dir / "out.exr", "the old output");
+    const auto limited = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--as=" + std::to_string(400 << 20), TINTORA_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        return test_support::RunProgram("/usr/bin/prlimit", all);
+    };
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"apply", dir / "in.jpg", dir / "out.png"}, {"apply", dir / "in.png", dir / "out.exr"}}) {
+        const auto result = limited(args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+        EXPECT_NE(result.err.find("need an address space of at least 600 MB; the limit (ulimit -v) is 400 MB"),
+                  std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.jpg", "in.png", "out.exr"}));
+    EXPECT_EQ(Bytes(dir / "out.exr"), "the old output");
+    const auto png = limited({"apply", dir / "in.png", dir / "out.png"});
+    EXPECT_EQ(png.exitCode, 0) << png.err;
+}
+
 }  // namespace
