@@ -31,8 +31,14 @@ Texmap& Session::NewTintora() {
     return Tintora();
 }
 
-void Session::LockScene(const std::string& path) {
-    if (const std::string problem = session.LockScene(path); !problem.empty()) throw WorkError(problem);
+void Session::LockScene(const std::string& path, double waitSeconds) {
+    studio::LockWait wait;
+    wait.seconds = waitSeconds;
+    wait.onWaiting = [&] {
+        std::cerr << "tintora: waiting for another edit of " << MessageLine(path) << " to finish\n" << std::flush;
+    };
+    if (const std::string problem = session.LockScene(path, wait); !problem.empty())
+        throw WorkError(problem + (waitSeconds >= 0 ? " (--wait SECONDS waits longer)" : ""));
 }
 
 Texmap& Session::OpenScene(const std::string& path, bool mapsRequired) {

@@ -107,8 +107,8 @@ std::string Session::SaveScene(const std::string& path) {
     return scene->Save(path);
 }
 
-std::string Session::LockScene(const std::string& path) {
-    lock = std::make_unique<FileLock>(path);
+std::string Session::LockScene(const std::string& path, const LockWait& wait) {
+    lock = std::make_unique<FileLock>(path, wait);
     return lock->Error();
 }
 

@@ -55,7 +55,7 @@ public:
     /// Holds the advisory lock on the scene file `path` until the session
     /// ends, so that another program's read-modify-write of it waits for
     /// this one's. Answers the problem, or empty.
-    std::string LockScene(const std::string& path);
+    std::string LockScene(const std::string& path, const LockWait& wait = {});
 
     Scene* CurrentScene() const { return scene.get(); }
     Texmap* Tintora() const { return tintora; }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +168,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGA
 #else
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGSEGV, SIGBUS, SIGABRT, SIGQUIT));
 #endif
+
+// While another program holds the scene's lock, scene set says after a
+// second that it waits, and with --wait gives up after that long, leaving
+// the scene as it was.
+TEST(SceneSet, SaysItWaitsAndGivesUpAfterWait) {
+    TempFolder dir;
+    const std::string scene = dir / "look.tnts";
+    ASSERT_EQ(RunTintora({"scene", "new", scene}).exitCode, 0);
+    const std::string before = Get(scene);
+    const int held = open(scene.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const auto result = RunTintora({"scene", "set", scene, "contrast=150", "--wait", "1.5"});
+    close(held);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    ASSERT_EQ(result.ErrLines().size(), 2u) << result.err;
+    EXPECT_EQ(result.ErrLines()[0], "tintora: waiting for another edit of " + scene + " to finish");
+    EXPECT_EQ(result.ErrLines()[1],
+              "tintora: " + scene + ": another program is still editing it (--wait SECONDS waits longer)");
+    EXPECT_EQ(Get(scene), before);
+    EXPECT_EQ(RunTintora({"scene", "set", scene, "contrast=150", "--wait", "0"}).exitCode, 0) << "free again";
+}
 
 TEST(SceneSave, ALinkAtTheOldFixedTemporaryNameIsNotFollowed) {
     TempFolder dir;
