@@ -20,6 +20,7 @@ struct ApplyOptions {
     std::string input, output, scene, frame, frames;
     TextureEdits edits;
     int threads = 0;
+    bool allowMissingMaps = false;
 };
 
 // Opens `input` as the source and sizes the render to it.
@@ -52,7 +53,8 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     const int threads = ChooseThreads(options.threads);
 
     Session session(PluginFolder(global.plugins));
-    Texmap& tintora = options.scene.empty() ? session.NewTintora() : session.OpenScene(options.scene);
+    Texmap& tintora = options.scene.empty() ? session.NewTintora()
+                                            : session.OpenScene(options.scene, !options.allowMissingMaps);
     for (const Setting& setting : settings) ApplySetting(tintora, setting, frames.FirstTime());
     for (const MapAssignment& map : maps) ApplyMap(tintora, map);
 
@@ -98,6 +100,7 @@ void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
         ->type_name("A-B")
         ->excludes(frame);
     command->add_option("--threads", options->threads, "Worker threads (default 0: every core)")->type_name("N");
+    AddAllowMissingMaps(*command, options->allowMissingMaps);
     command->footer(
         "The input's alpha is kept.\n\n"
         "Examples:\n"

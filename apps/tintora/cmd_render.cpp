@@ -14,6 +14,7 @@ namespace {
 struct RenderOptions {
     std::string scene, output, size = "512x512", frame, frames;
     int threads = 0;
+    bool allowMissingMaps = false;
 };
 
 void Run(const GlobalOptions& global, const RenderOptions& options) {
@@ -22,7 +23,7 @@ void Run(const GlobalOptions& global, const RenderOptions& options) {
     const int threads = ChooseThreads(options.threads);
 
     Session session(PluginFolder(global.plugins));
-    Texmap& tintora = session.OpenScene(options.scene);
+    Texmap& tintora = session.OpenScene(options.scene, !options.allowMissingMaps);
     RenderSettings render;
     render.width = width;
     render.height = height;
@@ -46,6 +47,7 @@ void AddRenderCommand(CLI::App& app, const GlobalOptions& global) {
         ->type_name("A-B")
         ->excludes(frame);
     command->add_option("--threads", options->threads, "Worker threads (default 0: every core)")->type_name("N");
+    AddAllowMissingMaps(*command, options->allowMissingMaps);
     command->footer(
         "u runs left to right and v bottom to top over the image.\n\n"
         "Examples:\n"

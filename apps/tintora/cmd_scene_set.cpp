@@ -15,6 +15,7 @@ namespace {
 
 struct SetOptions {
     std::string file, frame;
+    double waitSeconds = -1.0;
     std::vector<std::string> assignments;
     std::vector<std::string> maps;
 };
@@ -34,7 +35,7 @@ void Run(const GlobalOptions& global, const SetOptions& options) {
     Session session(PluginFolder(global.plugins));
     // Held from reading the scene to writing it back: edits made at once
     // by other programs take turns, and none is lost.
-    session.LockScene(options.file);
+    session.LockScene(options.file, options.waitSeconds);
     Texmap& tintora = session.OpenScene(options.file);
     for (const Setting& setting : settings) {
         if (keyed)
@@ -57,6 +58,12 @@ void AddSceneSetCommand(CLI::App& scene, const GlobalOptions& global) {
                         "Parameters to set, in stored units (see tintora info for the names)");
     command->add_option("--frame", options->frame, "Write each value as a key at frame F (animatable parameters only)")
         ->type_name("F");
+    command
+        ->add_option("--wait", options->waitSeconds,
+                     "Give up after SECONDS when another program is editing the file (default: wait as long as it "
+                     "takes, saying so after a second)")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
     command->add_option("--map", options->maps, "Put a texture in a slot, SLOT=SPEC (SPEC none empties it)")
         ->type_name("SLOT=SPEC")
         ->allow_extra_args(false);

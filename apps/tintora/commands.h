@@ -33,6 +33,9 @@ struct TextureEdits {
 };
 /// Adds --set NAME=VALUE and --map SLOT=SPEC to a command.
 void AddEditOptions(CLI::App& command, TextureEdits& edits);
+/// Adds --allow-missing-maps: grade with a map whose image cannot be read
+/// (it shows transparent black) instead of failing.
+void AddAllowMissingMaps(CLI::App& command, bool& allowed);
 
 }  // namespace tintora_cli
 

@@ -41,4 +41,10 @@ void AddEditOptions(CLI::App& command, TextureEdits& edits) {
         ->allow_extra_args(false);
 }
 
+void AddAllowMissingMaps(CLI::App& command, bool& allowed) {
+    command.add_flag("--allow-missing-maps", allowed,
+                     "Grade even when an image map of the scene cannot be read (it shows transparent black); "
+                     "without it such a map fails the command");
+}
+
 }  // namespace tintora_cli

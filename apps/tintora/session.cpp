@@ -6,6 +6,7 @@
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/printable.h"
+#include "apps/tintora/unreadable_maps.h"
 #include "studio/core/param_block.h"
 #include "studio/core/plugin_folder.h"
 #include "texture/param_table.h"
@@ -21,6 +22,8 @@ std::string PluginFolder(const std::string& flag) {
 
 Session::Session(const std::string& pluginFolder) : folder(pluginFolder) {
     if (const std::string problem = session.LoadModules(folder); !problem.empty()) throw WorkError(problem);
+    for (const std::string& warning : session.LoadWarnings())
+        std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
 }
 
 Texmap& Session::NewTintora() {
@@ -30,15 +33,25 @@ Texmap& Session::NewTintora() {
     return Tintora();
 }
 
-void Session::LockScene(const std::string& path) {
-    if (const std::string problem = session.LockScene(path); !problem.empty()) throw WorkError(problem);
+void Session::LockScene(const std::string& path, double waitSeconds) {
+    studio::LockWait wait;
+    wait.seconds = waitSeconds;
+    wait.onWaiting = [&] {
+        std::cerr << "tintora: waiting for another edit of " << MessageLine(path) << " to finish\n" << std::flush;
+    };
+    if (const std::string problem = session.LockScene(path, wait); !problem.empty())
+        throw WorkError(problem + (waitSeconds >= 0 ? " (--wait SECONDS waits longer)" : ""));
 }
 
-Texmap& Session::OpenScene(const std::string& path) {
+Texmap& Session::OpenScene(const std::string& path, bool mapsRequired) {
     studio::SceneChoice read = session.ReadScene(path);
     if (!read.error.empty()) throw WorkError(read.error);
-    for (const std::string& warning : read.warnings) std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
+    const std::vector<std::string> warnings = std::move(read.warnings);
     session.Adopt(std::move(read));
+    // Checked before the warnings are shown: the refusal is the one line.
+    if (const std::string problem = mapsRequired ? UnreadableMap(Tintora()) : std::string(); !problem.empty())
+        throw WorkError(path + ": " + problem + " (--allow-missing-maps grades without it)");
+    for (const std::string& warning : warnings) std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
     return Tintora();
 }
 

@@ -32,11 +32,14 @@ public:
     /// Holds the advisory lock on the scene file `path` until the session
     /// ends, so that a read-modify-write of it by another program waits for
     /// this one's. A WorkError when the file exists but cannot be locked.
-    void LockScene(const std::string& path);
+    /// `waitSeconds` negative: waits as long as it takes; after a second of
+    /// waiting says so on standard error.
+    void LockScene(const std::string& path, double waitSeconds = -1.0);
     /// Loads `path` and answers its Tintora texture (the first root that is
     /// one); load warnings go to standard error. A WorkError when the file is
-    /// missing, damaged or holds no Tintora.
-    Texmap& OpenScene(const std::string& path);
+    /// missing, damaged or holds no Tintora, and, with `mapsRequired`, when an
+    /// image map of the texture cannot be read.
+    Texmap& OpenScene(const std::string& path, bool mapsRequired = false);
     /// Saves the scene to `path` (through a temporary file); a WorkError on failure.
     void SaveScene(const std::string& path);
     Texmap& Tintora() const { return *session.Tintora(); }

@@ -78,6 +78,11 @@ int ParseChannel(std::string_view text, std::string_view what) {
     const auto [stop, error] = std::from_chars(text.data(), end, code);
     if (text.empty() || error != std::errc() || stop != end)
         Malformed(text, what, "red, green, blue or a channel number");
+    // The texture reads any other number as blue: refuse it rather than
+    // store a setting that means something else than it says.
+    if (code < 0 || code > 2)
+        throw UsageError(std::string(what) + " " + Quoted(text) +
+                         " is out of range: expected red, green, blue or a channel number 0 to 2");
     return code;
 }
 

@@ -11,6 +11,7 @@
 #include "apps/tintora/errors.h"
 #include "apps/tintora/names.h"
 #include "python/src/numpy_images.h"
+#include "python/src/path_arg.h"
 #include "python/src/python_values.h"
 #include "python/src/studio_modules.h"
 #include "python/src/texture_object.h"
@@ -68,9 +69,9 @@ std::unique_ptr<TextureObject> NewTexture(const py::kwargs& settings) {
     return texture;
 }
 
-std::unique_ptr<TextureObject> LoadScene(py::handle path) {
+std::unique_ptr<TextureObject> LoadScene(const tintora_py::FilePath& path) {
     std::vector<std::string> warnings;
-    auto texture = std::make_unique<TextureObject>(tintora_py::PathText(path, "path"), warnings);
+    auto texture = std::make_unique<TextureObject>(path, warnings);
     Warn(warnings);
     return texture;
 }
@@ -96,14 +97,12 @@ py::tuple Eval(const TextureObject& texture, py::object color, double frame, py:
     return py::make_tuple(result.r, result.g, result.b, result.a);
 }
 
-void ApplyFile(const TextureObject& texture, py::handle input, py::handle output, double frame, py::object threads,
-               bool keepDepth) {
-    const std::string from = tintora_py::PathText(input, "input");
-    const std::string to = tintora_py::PathText(output, "output");
+void ApplyFile(const TextureObject& texture, const tintora_py::FilePath& input, const tintora_py::FilePath& output,
+               double frame, py::object threads, bool allowMissingMaps, bool keepDepth) {
     const TimeValue t = tintora_cli::FrameTime(frame);
     const int count = tintora_py::ThreadCount(threads);
     py::gil_scoped_release released;
-    texture.ApplyFile(from, to, t, count, keepDepth);
+    texture.ApplyFile(input, output, t, count, allowMissingMaps, keepDepth);
 }
 
 }  // namespace
@@ -114,8 +113,7 @@ PYBIND11_MODULE(_tintora, m) {
 
     m.def("_set_default_plugins", &tintora_py::SetDefaultFolder, py::arg("folder"));
     m.def(
-        "use_plugins", [](py::handle folder) { tintora_py::UsePlugins(tintora_py::PathText(folder, "folder")); },
-        py::arg("folder"),
+        "use_plugins", [](const tintora_py::FilePath& folder) { tintora_py::UsePlugins(folder); }, py::arg("folder"),
         "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
         "package. Call it before the first texture is made.");
     m.def("plugin_folder", &tintora_py::PluginFolder, "The folder the plug-in modules come (or will come) from.");
@@ -126,14 +124,12 @@ PYBIND11_MODULE(_tintora, m) {
           "The first Tintora texture of the scene file PATH (.tnts). Warnings while reading become\n"
           "UserWarnings; a missing or damaged file raises WorkError.");
     m.def(
-        "read_image", [](py::handle path) { return tintora_py::ReadImageArray(tintora_py::PathText(path, "path")); },
+        "read_image", [](const tintora_py::FilePath& path) { return tintora_py::ReadImageArray(path); },
         py::arg("path"),
         "The image file PATH as an H x W x C array (C = 1..4): uint8 for 8-bit files, float32 otherwise.");
     m.def(
         "write_image",
-        [](py::handle path, py::array image) {
-            tintora_py::WriteImageArray(tintora_py::PathText(path, "path"), image);
-        },
+        [](const tintora_py::FilePath& path, py::array image) { tintora_py::WriteImageArray(path, std::move(image)); },
         py::arg("path"), py::arg("image"),
         "Writes an H x W x 3 or 4 array (uint8, uint16 or float32) to PATH in the format its extension\n"
         "names, through a temporary file renamed into place.");
@@ -163,9 +159,11 @@ PYBIND11_MODULE(_tintora, m) {
         .def(
             "set_map",
             [](TextureObject& texture, const std::string& slot, py::object spec) {
-                const std::string text = spec.is_none()                  ? std::string("none")
-                                         : py::isinstance<py::str>(spec) ? spec.cast<std::string>()
-                                                                         : tintora_py::PathText(spec, "spec");
+                const std::string text = spec.is_none() ? std::string("none") : py::str(spec).cast<std::string>();
+                // An image path in the spec would be cut at the byte.
+                if (text.find('\0') != std::string::npos)
+                    throw tintora_cli::UsageError("embedded null byte in the map spec " +
+                                                  py::repr(spec).cast<std::string>());
                 tintora_cli::MapAssignment map{tintora_cli::FindSlot(slot), tintora_cli::ParseMapSpec(text)};
                 py::gil_scoped_release released;
                 texture.SetMap(map);
@@ -190,11 +188,12 @@ PYBIND11_MODULE(_tintora, m) {
              "`tintora apply` on the same image, bit for bit; integer samples are clamped and rounded,\n"
              "floats kept unclamped. threads=None uses every core; the GIL is released meanwhile.")
         .def("apply_file", &ApplyFile, py::arg("input"), py::arg("output"), py::kw_only(), py::arg("frame") = 0.0,
-             py::arg("threads") = py::none(), py::arg("keep_depth") = false,
+             py::arg("threads") = py::none(), py::arg("allow_missing_maps") = false, py::arg("keep_depth") = false,
              "The image file INPUT through the texture to OUTPUT, exactly as `tintora apply INPUT OUTPUT`\n"
-             "writes it (format by extension, through a temporary file renamed into place). With\n"
+             "writes it (format by extension, through a temporary file renamed into place). An image map\n"
+             "whose file could not be read raises WorkError unless allow_missing_maps is true. With\n"
              "keep_depth=True a PNG or TIFF output keeps the input's depth (8 bits, else 16).")
         .def(
-            "save", [](TextureObject& texture, py::handle path) { texture.Save(tintora_py::PathText(path, "path")); },
+            "save", [](TextureObject& texture, const tintora_py::FilePath& path) { texture.Save(path); },
             py::arg("path"), "Saves the texture as a scene file (.tnts), through a temporary file.");
 }

@@ -58,16 +58,4 @@ int ThreadCount(py::handle threads) {
     return count > 1 << 20 ? 1 << 20 : int(count);
 }
 
-std::string PathText(py::handle path, const char* what) {
-    PyObject* text = PyOS_FSPath(path.ptr());
-    if (!text) {
-        PyErr_Clear();
-        throw tintora_cli::UsageError(std::string(what) + " must be a path (str or os.PathLike), not a " +
-                                      Py_TYPE(path.ptr())->tp_name);
-    }
-    const py::object owned = py::reinterpret_steal<py::object>(text);
-    if (!py::isinstance<py::str>(owned)) return py::bytes(owned).cast<std::string>();
-    return owned.cast<std::string>();
-}
-
 }  // namespace tintora_py

@@ -25,8 +25,5 @@ pybind11::object ValueObject(int param, const studio::ParamValue& value);
 /// a UsageError for anything but a whole number of at least 0.
 int ThreadCount(pybind11::handle threads);
 
-/// A file path from Python: a str or any os.PathLike (pathlib.Path);
-/// a UsageError naming the argument otherwise.
-std::string PathText(pybind11::handle path, const char* what);
 
 }  // namespace tintora_py

@@ -8,6 +8,7 @@
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/session.h"
+#include "apps/tintora/unreadable_maps.h"
 #include "python/src/studio_modules.h"
 #include "studio/core/clone_remap.h"
 #include "studio/core/param_block.h"
@@ -153,7 +154,15 @@ PixelDepth DepthKept(const std::string& input, const std::string& output) {
 }  // namespace
 
 void TextureObject::ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
-                              bool keepDepth) const {
+                              bool allowMissingMaps, bool keepDepth) const {
+    if (!allowMissingMaps) {
+        std::string problem;
+        {
+            std::lock_guard lock(GraphMutex());
+            problem = tintora_cli::UnreadableMap(*tintora);
+        }
+        if (!problem.empty()) throw tintora_cli::WorkError(problem + " (allow_missing_maps=True grades without it)");
+    }
     const PixelDepth depth = keepDepth ? DepthKept(input, output) : PixelDepth::Auto;
     Copy copy = Duplicate();
     auto* source = new StreamedImageTex;

@@ -47,9 +47,10 @@ public:
     /// The image file `input` through the texture to `output`, as the
     /// command line's apply writes it; a WorkError on failure. With
     /// `keepDepth`, a PNG or TIFF output has the input's depth: 8 bits for
-    /// an 8-bit input, else 16.
+    /// an 8-bit input, else 16. Refuses, unless `allowMissingMaps`, a
+    /// texture with an image map whose file could not be read.
     void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
-                   bool keepDepth = false) const;
+                   bool allowMissingMaps, bool keepDepth = false) const;
 
 private:
     struct Copy;

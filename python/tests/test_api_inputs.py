@@ -20,7 +20,7 @@ def test_paths_may_be_path_objects(tmp_path, look):
     assert np.array_equal(tintora.read_image(tmp_path / "out.png"), again.apply(tintora.read_image(tmp_path / "in.png")))
     texture.set_map("sat_offset", tmp_path / "in.png")
     assert "in.png" in texture.get_map("sat_offset")
-    with pytest.raises(tintora.UsageError, match="path must be a path") as refused:
+    with pytest.raises(TypeError, match="path must be a path") as refused:
         tintora.write_image(3, image)
     assert len(str(refused.value)) < 200
 

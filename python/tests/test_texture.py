@@ -60,13 +60,16 @@ def test_eval_equals_command_line(cli, color, options):
         (lambda: tintora.Texture().set("satgain", 3), ["eval", "--set", "satgain=3"]),
         (lambda: tintora.Texture(hue_offset="abc"), ["eval", "--set", "hue_offset=abc"]),
         (lambda: tintora.Texture(r_source="purple"), ["eval", "--set", "r_source=purple"]),
+        (lambda: tintora.Texture(r_source=-1), ["eval", "--set", "r_source=-1"]),
+        (lambda: tintora.Texture().set("g_source", 2**31 - 1), ["eval", "--set", "g_source=2147483647"]),
         (lambda: tintora.Texture(invert="maybe"), ["eval", "--set", "invert=maybe"]),
         (lambda: tintora.Texture(source_color=(1, 2)), ["eval", "--set", "source_color=1,2"]),
         (lambda: tintora.Texture().set_map("val_ofset", "noise"), ["eval", "--map", "val_ofset=noise"]),
         (lambda: tintora.Texture().set_map("val_offset", "constant:abc"), ["eval", "--map", "val_offset=constant:abc"]),
         (lambda: tintora.Texture().eval((1, 0)), ["eval", "--color", "1,0"]),
     ],
-    ids=["param", "param-set", "number", "channel", "flag", "colour", "slot", "spec", "eval-colour"],
+    ids=["param", "param-set", "number", "channel", "channel-low", "channel-high", "flag", "colour", "slot", "spec",
+         "eval-colour"],
 )
 def test_usage_errors_carry_the_command_lines_messages(cli, call, cli_args):
     refused = cli(*cli_args, check=False)

@@ -25,6 +25,41 @@ extern "C" void OnExitSignal(int signal) {
     errno = saved;
 }
 
+// A fatal signal (a crash, an abort, a quit) leaves no time for the cleaner
+// thread: the temporaries go from here, then the signal, its action back to
+// the default, ends the process as it would have (a fault recurs on return).
+extern "C" void OnFatalSignal(int signal) {
+    const int saved = errno;
+    RemoveTemporariesOnFatalSignal();
+    raise(signal);  // held until the handler returns
+    errno = saved;
+}
+
+void InstallFatalSignalHandlers() {
+    // A stack overflow leaves no stack to handle its fault on: the calling
+    // (main) thread gets one of its own.
+    static char handlerStack[1 << 16];
+    stack_t alternate{};
+    alternate.ss_sp = handlerStack;
+    alternate.ss_size = sizeof handlerStack;
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers report faults from handlers of their own.
+    const int signals[] = {SIGABRT, SIGQUIT};
+#else
+    const int signals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGQUIT};
+#endif
+    for (const int signal : signals) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 void CleanThenExit() {
     unsigned char number = 0;
     ssize_t got = 0;
@@ -52,6 +87,7 @@ void InstallExitSignalHandlers() {
             if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
             sigaction(signal, &action, nullptr);
         }
+        InstallFatalSignalHandlers();
     });
 }
 

@@ -2,7 +2,9 @@
 
 // Ending cleanly on SIGINT, SIGTERM and SIGHUP: the temporaries of the files
 // being replaced are removed and the process exits with status 128 + the
-// signal's number, as a shell reports a process ended by a signal.
+// signal's number, as a shell reports a process ended by a signal. On
+// SIGSEGV, SIGBUS, SIGABRT and SIGQUIT the temporaries are removed too, and
+// the signal then ends the process as it would have.
 
 namespace studio {
 

@@ -3,7 +3,9 @@
 #if !defined(_WIN32)
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,9 +24,29 @@ bool StillAtPath(int fd, const std::string& path) {
            locked.st_ino == current.st_ino;
 }
 
+// Takes the lock on `fd`, polling while another holder keeps it. Answers 0,
+// an errno, or EWOULDBLOCK when `wait` ran out.
+int LockWaiting(int fd, const LockWait& wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool told = false;
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+        if (wait.seconds >= 0 && waited >= wait.seconds) return EWOULDBLOCK;
+        if (!told && waited >= 1.0 && wait.onWaiting) {
+            told = true;
+            wait.onWaiting();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }  // namespace
 
-FileLock::FileLock(const std::string& path) {
+FileLock::FileLock(const std::string& path, const LockWait& wait) {
     for (;;) {
         // Opened for reading: flock needs no more, and a read-only file locks too.
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -32,11 +54,9 @@ FileLock::FileLock(const std::string& path) {
             if (errno != ENOENT) error = path + ": cannot be locked (" + std::generic_category().message(errno) + ")";
             return;
         }
-        int locked = 0;
-        do locked = flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
-            error = path + ": cannot be locked (" + std::generic_category().message(errno) + ")";
+        if (const int code = LockWaiting(fd, wait); code != 0) {
+            error = code == EWOULDBLOCK ? path + ": another program is still editing it"
+                                        : path + ": cannot be locked (" + std::generic_category().message(code) + ")";
             close(fd);
             return;
         }
@@ -58,7 +78,7 @@ FileLock::~FileLock() {
 
 namespace studio {
 
-FileLock::FileLock(const std::string&) {}
+FileLock::FileLock(const std::string&, const LockWait&) {}
 FileLock::~FileLock() = default;
 
 }  // namespace studio

@@ -3,9 +3,16 @@
 // An advisory lock on a file for the whole of a read-modify-write, so that
 // programs changing the same file at once take turns and every change lands.
 
+#include <functional>
 #include <string>
 
 namespace studio {
+
+/// How long to wait for a lock another program holds.
+struct LockWait {
+    double seconds = -1.0;            ///< negative: as long as it takes
+    std::function<void()> onWaiting;  ///< called once, after a second of waiting
+};
 
 class FileLock {
 public:
@@ -14,7 +21,9 @@ public:
     /// not locked: Held() is false and Error() empty. A file replaced while
     /// waiting (by another holder's save) is locked afresh, so the lock is
     /// always on the file now at `path`. On Windows nothing is locked.
-    explicit FileLock(const std::string& path);
+    /// With `wait.seconds` not negative, gives up after that long with an
+    /// Error() saying the file is being edited.
+    explicit FileLock(const std::string& path, const LockWait& wait = {});
     /// Lets the lock go.
     ~FileLock();
     FileLock(const FileLock&) = delete;

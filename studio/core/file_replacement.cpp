@@ -1,6 +1,7 @@
 #include "studio/core/file_replacement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,9 +46,30 @@ std::vector<std::string>& LiveTemporaries() {
     return *live;
 }
 
+// The same names where a handler of a fatal signal may read them: fixed
+// slots that are never allocated or freed, published with atomics. Changed
+// only under RegistryMutex. A name too long for a slot is not kept here.
+struct SignalSafeName {
+    std::atomic<bool> live{false};
+    char path[4096] = {};
+};
+SignalSafeName signalSafeNames[64];
+
+void Remember(const std::string& path) {
+    LiveTemporaries().push_back(path);
+    for (SignalSafeName& slot : signalSafeNames)
+        if (!slot.live.load() && path.size() < sizeof slot.path) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.live.store(true);
+            return;
+        }
+}
+
 void Forget(const std::string& path) {
     auto& live = LiveTemporaries();
     if (const auto found = std::find(live.begin(), live.end(), path); found != live.end()) live.erase(found);
+    for (SignalSafeName& slot : signalSafeNames)
+        if (slot.live.load() && path == slot.path) slot.live.store(false);
 }
 
 // ---- what differs between systems ----
@@ -229,7 +251,7 @@ FileReplacement::FileReplacement(const std::string& path) : named(path) {
         descriptor = CreateExclusive(name, keepMode);
         if (descriptor >= 0) {
             temporary = name;
-            LiveTemporaries().push_back(temporary);
+            Remember(temporary);
             return;
         }
         lastError = errno;
@@ -313,6 +335,13 @@ void RemoveTemporariesBeforeExit() {
     RegistryMutex().lock();  // held to the end: no temporary is made or renamed after this
     for (const std::string& path : LiveTemporaries()) std::remove(path.c_str());
     LiveTemporaries().clear();
+}
+
+void RemoveTemporariesOnFatalSignal() {
+#if !defined(_WIN32)
+    for (SignalSafeName& slot : signalSafeNames)
+        if (slot.live.load()) unlink(slot.path);
+#endif
 }
 
 }  // namespace studio

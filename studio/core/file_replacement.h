@@ -79,4 +79,8 @@ std::vector<std::string> TemporaryNames(const std::string& target);
 /// end right after. Safe from any thread but not from a signal handler.
 void RemoveTemporariesBeforeExit();
 
+/// Removes every temporary still alive, calling only what a signal handler
+/// may call: for a process about to die of a fatal signal.
+void RemoveTemporariesOnFatalSignal();
+
 }  // namespace studio

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "studio/core/dynamic_library.h"
+#include "studio/core/plugin_trust.h"
 
 namespace studio {
 namespace {
@@ -76,6 +77,8 @@ void ModuleRegistry::Unload(LoadedModule& module) {
 
 std::vector<std::string> ModuleRegistry::LoadFolder(const std::string& folder) {
     namespace fs = std::filesystem;
+    if (const std::string why = UntrustedFolder(folder); !why.empty())
+        return {folder + ": plug-in folder not used: " + why};
     std::error_code failure;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
@@ -84,6 +87,10 @@ std::vector<std::string> ModuleRegistry::LoadFolder(const std::string& folder) {
     std::sort(files.begin(), files.end());
     std::vector<std::string> messages;
     for (const fs::path& file : files) {
+        if (const std::string why = UntrustedModule(file.string()); !why.empty()) {
+            messages.push_back(file.string() + ": module not opened: " + why);
+            continue;
+        }
         std::vector<std::string> more = LoadModule(file.string());
         messages.insert(messages.end(), more.begin(), more.end());
     }

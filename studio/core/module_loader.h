@@ -41,7 +41,9 @@ public:
 
     /// Loads every *.dlm file of `folder`, in name order. Answers one message
     /// per refusal, each naming the file and what was wrong; the modules
-    /// that loaded stay loaded.
+    /// that loaded stay loaded. A folder or file others than its owner can
+    /// write, or that belongs to another user than root or the one running,
+    /// is not opened (see UntrustedFolder).
     std::vector<std::string> LoadFolder(const std::string& folder);
     /// Loads one module file; answers the messages of what went wrong (a
     /// refused file, or classes of a loaded module that were left out).

@@ -1,4 +1,6 @@
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +30,46 @@ std::vector<std::string> Candidates() {
     return places;
 }
 
+// Libraries OpenImageIO loads start threads from their static initialisers,
+// with the default stack (as large as the stack limit, often 8 MB): under an
+// address-space limit that stack may not fit, and the failure is thrown
+// where nothing can catch it. Threads started while the library opens get a
+// small stack; the default comes back after.
+class SmallThreadStacks {
+public:
+    SmallThreadStacks() {
+        pthread_attr_t attr;
+        if (pthread_getattr_default_np(&attr) != 0) return;
+        changed = pthread_attr_getstacksize(&attr, &before) == 0 && before > kStack &&
+                  pthread_attr_setstacksize(&attr, kStack) == 0 && pthread_setattr_default_np(&attr) == 0;
+        pthread_attr_destroy(&attr);
+    }
+    ~SmallThreadStacks() {
+        pthread_attr_t attr;
+        if (!changed || pthread_getattr_default_np(&attr) != 0) return;
+        if (pthread_attr_setstacksize(&attr, before) == 0) pthread_setattr_default_np(&attr);
+        pthread_attr_destroy(&attr);
+    }
+
+private:
+    static constexpr std::size_t kStack = std::size_t(1) << 20;
+    std::size_t before = 0;
+    bool changed = false;
+};
+
+// OpenImageIO and the libraries it loads map over 500 MB of address space
+// before a pixel is read; under a lower limit one of them fails in its
+// static initialiser, where nothing can catch it, and the program aborts.
+constexpr rlim_t kAddressSpaceNeeded = rlim_t(600) << 20;
+
+std::string AddressSpaceProblem() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kAddressSpaceNeeded)
+        return {};
+    return "they need an address space of at least " + std::to_string(kAddressSpaceNeeded >> 20) +
+           " MB; the limit (ulimit -v) is " + std::to_string(limit.rlim_cur >> 20) + " MB";
+}
+
 struct Loaded {
     const OiioCodec* codec = nullptr;
     std::string error;
@@ -35,8 +77,16 @@ struct Loaded {
 
 Loaded Load() {
     Loaded loaded;
+    if (std::string problem = AddressSpaceProblem(); !problem.empty()) {
+        loaded.error = "the OpenImageIO formats are unavailable (" + problem + ")";
+        return loaded;
+    }
     for (const std::string& place : Candidates()) {
-        void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* library = nullptr;
+        {
+            const SmallThreadStacks smallStacks;
+            library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
         if (!library) {
             loaded.error = dlerror();
             continue;

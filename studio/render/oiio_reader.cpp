@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "studio/render/exr_header_check.h"
@@ -16,6 +17,10 @@ public:
         layout.height = spec.height;
         layout.channels = std::clamp(spec.nchannels, 1, 4);
         layout.eightBit = spec.format == OIIO::TypeDesc::UINT8 && spec.channelformats.empty();
+        // OpenImageIO inflates a run of deflate TIFF strips itself and drops
+        // any strip that fails to inflate, reporting success; row by row,
+        // libtiff decodes them and every failure is an error.
+        rowByRow = std::string_view(in->format_name()) == "tiff" && spec.tile_width == 0;
     }
     ImageLayout Layout() const override { return layout; }
     bool ReadRows(int first, int end, SampleType type, void* data) override {
@@ -37,11 +42,22 @@ private:
     bool Read(int first, int end, SampleType type, void* data) {
         const OIIO::TypeDesc format = type == SampleType::UInt8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
         const OIIO::ImageSpec& spec = in->spec();
+        if (rowByRow) return ReadEachRow(first, end, format, static_cast<unsigned char*>(data));
         if (first == 0 && end == layout.height) return in->read_image(0, 0, 0, layout.channels, format, data);
         // Tiled files are read a row of tiles at a time: OpenImageIO does not
         // read their scanlines.
         if (spec.tile_width > 0) return ReadTileRows(first, end, format, static_cast<unsigned char*>(data));
         return in->read_scanlines(0, 0, spec.y + first, spec.y + end, 0, 0, layout.channels, format, data);
+    }
+
+    bool ReadEachRow(int first, int end, OIIO::TypeDesc format, unsigned char* out) {
+        const OIIO::ImageSpec& spec = in->spec();
+        const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.channels) * format.size();
+        for (int y = first; y < end; ++y, out += rowBytes)
+            if (!in->read_scanlines(0, 0, spec.y + y, spec.y + y + 1, 0, 0, layout.channels, format, out) ||
+                in->has_error())
+                return false;
+        return true;
     }
 
     // Copies rows first..end-1 out of the rows of tiles that hold them; the
@@ -74,6 +90,7 @@ private:
     std::vector<unsigned char> cache;
     int cachedRow = -1;
     OIIO::TypeDesc cachedFormat;
+    bool rowByRow = false;
 };
 
 // Why the file's header is not to be opened, worded to follow "NAME: ";

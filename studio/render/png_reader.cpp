@@ -6,7 +6,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "studio/render/png_passes.h"
 
 namespace {
 
@@ -44,6 +47,9 @@ public:
     ImageLayout Layout() const override { return layout; }
 
     bool ReadRows(int first, int end, SampleType type, void* data) override {
+        // After a failure libpng's state is undefined and the passes partial:
+        // every later read fails the same way.
+        if (failed) return false;
         if (first < nextRow || end > layout.height || first > end) {
             message = "rows " + std::to_string(first) + ".." + std::to_string(end) + " cannot be read in this order";
             return false;
@@ -54,16 +60,17 @@ public:
         }
         const std::size_t samples = std::size_t(layout.width) * std::size_t(layout.channels);
         row.resize(samples * std::size_t(bitDepth / 8));
+        if (interlace != PNG_INTERLACE_NONE && !passes && !DecodePasses()) return false;
         while (nextRow < first) {
-            if (!ReadRow(row.data())) return false;
+            if (!NextRow(row.data())) return false;
         }
         for (int y = first; y < end; ++y) {
             const std::size_t at = std::size_t(y - first) * samples;
             if (type == SampleType::UInt8) {
-                if (!ReadRow(static_cast<unsigned char*>(data) + at)) return false;
+                if (!NextRow(static_cast<unsigned char*>(data) + at)) return false;
                 continue;
             }
-            if (!ReadRow(row.data())) return false;
+            if (!NextRow(row.data())) return false;
             float* out = static_cast<float*>(data) + at;
             if (bitDepth == 8) {
                 for (std::size_t i = 0; i < samples; ++i) out[i] = byteToFloat[row[i]];
@@ -104,26 +111,70 @@ private:
         png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
         layout.width = int(width);  // libpng refuses sides beyond 2^31 - 1
         layout.height = int(height);
+        hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        if (interlace != PNG_INTERLACE_NONE) {
+            // Palettes, grey under 8 bits and a transparency chunk become
+            // bytes of grey, RGB and alpha, as OpenImageIO makes them.
+            png_set_expand(png);
+            png_read_update_info(png, info);
+            bitDepth = png_get_bit_depth(png, info);
+        }
         layout.eightBit = bitDepth == 8;
         layout.channels = png_get_channels(png, info);
-        hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
         return true;
     }
 
+    // Interlaced files of every kind are read here: OpenImageIO would hold
+    // the whole image its header claims before decoding a row.
     bool Supported() const {
         const bool direct = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
                             colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA;
-        return direct && (bitDepth == 8 || bitDepth == 16) && interlace == PNG_INTERLACE_NONE && !hasTransparency;
+        return interlace != PNG_INTERLACE_NONE || (direct && (bitDepth == 8 || bitDepth == 16) && !hasTransparency);
     }
 
-    bool ReadRow(unsigned char* out) {
-        if (setjmp(png_jmpbuf(png))) {
-            // libpng says only "Read Error" when the file ends early.
-            if (std::feof(file)) message = "the file ends at row " + std::to_string(nextRow) + " (" + message + ")";
+    // The next row of the image: from the file, or from the decoded passes.
+    bool NextRow(unsigned char* out) {
+        if (passes)
+            passes->AssembleRow(nextRow, out);
+        else if (!ReadRow(out, 0, nextRow))
             return false;
-        }
-        png_read_row(png, out, nullptr);
         ++nextRow;
+        return true;
+    }
+
+    // An interlaced file spreads every part of the image over its passes:
+    // all of them are decoded, each reduced image kept as it arrives. libpng
+    // fills a whole row's bytes even for a pass's shorter rows, so each row
+    // goes through the row buffer.
+    bool DecodePasses() {
+        passes.emplace(layout.width, layout.height, layout.channels * bitDepth / 8);
+        for (int pass = 0; pass < PngPasses::kCount; ++pass) {
+            if (passes->Columns(pass) == 0) continue;  // libpng skips empty passes
+            for (int r = 0; r < passes->Rows(pass); ++r) {
+                if (!ReadRow(row.data(), pass + 1, r)) return false;
+                passes->AddRow(pass, row.data());
+            }
+        }
+        return true;
+    }
+
+    // Row `y` of interlace pass `pass` (from 1), or of the image (pass 0).
+    bool ReadRow(unsigned char* out, int pass, int y) {
+        if (ReadRowFromFile(out)) return true;
+        failed = true;
+        const std::string where = (pass ? "in interlace pass " + std::to_string(pass) + " " : std::string()) +
+                                  "at row " + std::to_string(y);
+        // libpng says only "Read Error" when the file ends early.
+        if (std::feof(file))
+            message = "the file ends " + where + " (" + message + ")";
+        else if (pass)
+            message += " (" + where + ")";
+        return false;
+    }
+
+    bool ReadRowFromFile(unsigned char* out) {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_read_row(png, out, nullptr);
         return true;
     }
 
@@ -135,6 +186,8 @@ private:
     ImageLayout layout;
     int nextRow = 0;
     std::vector<unsigned char> row;
+    std::optional<PngPasses> passes;  // an interlaced file's, once decoded
+    bool failed = false;
     float byteToFloat[256];
     std::string message;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-// 8- and 16-bit PNG files read directly with libpng, row by row.
+// 8- and 16-bit PNG files read directly with libpng, row by row; interlaced
+// files of every kind decoded whole, holding only the rows they contain.
 
 #include <cstdio>
 #include <memory>
@@ -11,10 +12,11 @@
 /// Whether the file at `path` starts like a PNG file.
 bool LooksLikePng(const std::string& path);
 
-/// Opens an 8- or 16-bit grey, grey + alpha, RGB or RGBA PNG file that is neither
-/// interlaced nor has a transparency chunk. Null with `unsupported` set for
-/// any other kind of PNG file, or with `error` set (naming the path) when the
-/// file is broken.
+/// Opens an 8- or 16-bit grey, grey + alpha, RGB or RGBA PNG file without a
+/// transparency chunk, or any interlaced PNG file (palettes, grey under 8
+/// bits and transparency expanded to bytes of grey, RGB and alpha). Null with
+/// `unsupported` set for any other kind of PNG file, or with `error` set
+/// (naming the path) when the file is broken.
 std::unique_ptr<ImageRowReader> OpenPngReader(const std::string& path, bool& unsupported, std::string& error);
 
 /// How strictly the stream is checked. Checksums are relaxed only by

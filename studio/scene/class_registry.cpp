@@ -1,9 +1,18 @@
 #include "studio/scene/class_registry.h"
 
+#include <algorithm>
+
 #include "studio/core/module_loader.h"
 
-void ClassRegistry::Add(ClassDesc* desc) {
-    if (desc && !Find(desc->SuperClassCode(), desc->DescClassID())) classes.push_back(desc);
+void ClassRegistry::Add(ClassDesc* desc, bool studioOwn) {
+    if (!desc || Find(desc->SuperClassCode(), desc->DescClassID())) return;
+    classes.push_back(desc);
+    if (studioOwn) studioClasses.push_back(desc);
+}
+
+bool ClassRegistry::StudioOwn(SClass_ID superClass, Class_ID id) const {
+    ClassDesc* desc = Find(superClass, id);
+    return desc && std::find(studioClasses.begin(), studioClasses.end(), desc) != studioClasses.end();
 }
 
 ClassDesc* ClassRegistry::Find(SClass_ID superClass, Class_ID id) const {

@@ -14,14 +14,18 @@ class ModuleRegistry;
 /// Does not own the descriptors.
 class ClassRegistry {
 public:
-    /// Adds `desc` unless a class with the same identity is already there.
-    void Add(ClassDesc* desc);
+    /// Adds `desc` unless a class with the same identity is already there;
+    /// `studioOwn` for the studio's own classes, not a plug-in's.
+    void Add(ClassDesc* desc, bool studioOwn = false);
     /// The descriptor of the class, or null.
     ClassDesc* Find(SClass_ID superClass, Class_ID id) const;
+    /// Whether the class is one of the studio's own (see Add).
+    bool StudioOwn(SClass_ID superClass, Class_ID id) const;
     const std::vector<ClassDesc*>& All() const { return classes; }
 
 private:
     std::vector<ClassDesc*> classes;
+    std::vector<ClassDesc*> studioClasses;
 };
 
 /// The studio's own classes (standard textures), consulted by the scene

@@ -43,3 +43,8 @@ constexpr std::uint32_t SCENE_MAX_COUNT = 1u << 24;
 constexpr std::uint64_t SCENE_MAX_FILE_BYTES = std::uint64_t(256) << 20;
 /// Longest chain of references a file may hold.
 constexpr std::uint32_t SCENE_MAX_DEPTH = 4096;
+/// Most texture evaluations one sample of a file's graph may make, counted
+/// along every path of references: a texture shared by several slots is
+/// evaluated once for each, so a small file can otherwise ask for more work
+/// than any render can do (ten textures each filling every slot of the next).
+constexpr std::uint64_t SCENE_MAX_EVALUATIONS = 65536;

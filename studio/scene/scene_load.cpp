@@ -52,7 +52,8 @@ public:
 
     SceneLoadResult Read() {
         LoadWarningCollector collector;
-        const bool ok = ReadHeader() && ReadChunks() && CheckIndices() && CheckLoops() && Build();
+        const bool ok = ReadHeader() && ReadChunks() && CheckIndices() && CheckLoops() && CheckEvaluationCount() &&
+                        Build();
         SceneLoadResult result;
         result.warnings = warnings;
         result.warnings.insert(result.warnings.end(), collector.Warnings().begin(), collector.Warnings().end());
@@ -271,6 +272,7 @@ private:
         for (; !ready.empty(); ++done) {
             const std::size_t i = ready.front();
             ready.pop_front();
+            leavesFirst.push_back(i);
             if (depth[i] > SCENE_MAX_DEPTH)
                 return Fail(Describe(i) + " lies deeper than " + std::to_string(SCENE_MAX_DEPTH) +
                             " levels of references");
@@ -283,6 +285,38 @@ private:
         for (std::size_t i = 0; i < records.size(); ++i)
             if (pending[i] != 0) return Fail(Describe(i) + " is part of a loop of references");
         return true;
+    }
+
+    // How many times one sample reaches each texture: once for every path of
+    // references from an object nobody refers to. Referrers come before what
+    // they refer to in the reverse of the peeling order, so each count is
+    // complete when it is passed on. Counts stop just above the limit.
+    bool CheckEvaluationCount() {
+        constexpr std::uint64_t cap = SCENE_MAX_EVALUATIONS + 1;
+        std::vector<std::uint64_t> paths(records.size(), 1);
+        for (const ObjectRecord& record : records)
+            for (std::int32_t index : record.refs)
+                if (index >= 0) paths[std::size_t(index)] = 0;
+        std::uint64_t evaluations = 0;
+        for (auto at = leavesFirst.rbegin(); at != leavesFirst.rend(); ++at) {
+            const std::size_t i = *at;
+            if (records[i].superClass == TEXMAP_CLASS_ID) evaluations = std::min(cap, evaluations + paths[i]);
+            if (evaluations == cap)
+                return Fail(Describe(i) + NameNote(i) + " is reached along " + (paths[i] == cap ? "more than " : "") +
+                            std::to_string(std::min(paths[i], SCENE_MAX_EVALUATIONS)) +
+                            " paths of references: one sample would evaluate textures more than " +
+                            std::to_string(SCENE_MAX_EVALUATIONS) + " times");
+            for (std::int32_t index : records[i].refs)
+                if (index >= 0) paths[std::size_t(index)] = std::min(cap, paths[std::size_t(index)] + paths[i]);
+        }
+        return true;
+    }
+
+    // The name a person gave the texture, to find it in a large graph.
+    std::string NameNote(std::size_t i) const {
+        auto* texture = dynamic_cast<MtlBase*>(records[i].object);
+        const std::string given = texture ? texture->GetName().str() : std::string();
+        return given.empty() ? given : ", named \"" + given + "\",";
     }
 
     bool Build() {
@@ -346,6 +380,25 @@ private:
         return {};
     }
 
+    // A plug-in's object reads its settings through the references it made
+    // itself (its parameter block): a file that leaves one out, or holds an
+    // object of an unknown class there, has lost them. The studio's own
+    // textures take their defaults for settings a file leaves out.
+    // Answers true, the load failed, when they are lost.
+    bool SettingsLost(std::size_t i, int j, std::int32_t index) {
+        const ObjectRecord& record = records[i];
+        if (classes.StudioOwn(record.superClass, record.classId)) return false;
+        const std::string what = dynamic_cast<IParamBlock*>(record.object->GetReference(j))
+                                     ? "its parameter block (reference " + std::to_string(j) + ")"
+                                     : "its reference " + std::to_string(j);
+        if (index < 0)
+            Fail(Describe(i) + " has lost its settings: " + what + " is empty in the file");
+        else
+            Fail(Describe(i) + " has lost its settings: " + what + ", " + Describe(std::size_t(index)) +
+                 ", is of a class no loaded module provides");
+        return true;
+    }
+
     bool Wire(std::size_t i) {
         ReferenceTarget& object = *records[i].object;
         const std::vector<std::int32_t>& refs = records[i].refs;
@@ -354,11 +407,16 @@ private:
             warnings.push_back(name + ": " + Describe(i) + " has " + std::to_string(refs.size()) +
                                " references in the file, but its class takes " + std::to_string(count) +
                                "; the others are dropped");
-        for (int j = 0; j < count && std::size_t(j) < refs.size(); ++j) {
-            ObjectRecord* target = refs[std::size_t(j)] >= 0 ? &records[std::size_t(refs[std::size_t(j)])] : nullptr;
+        for (int j = 0; j < count; ++j) {
+            const std::int32_t index = std::size_t(j) < refs.size() ? refs[std::size_t(j)] : -1;
+            ObjectRecord* target = index >= 0 ? &records[std::size_t(index)] : nullptr;
             ReferenceTarget* made = object.GetReference(j);
             ReferenceTarget* wanted = target ? target->object : nullptr;
-            if (made && !wanted) continue;  // keeps its own over none or an unknown object
+            if (made && !wanted) {
+                if (SettingsLost(i, j, index)) return false;
+                continue;  // keeps its own
+            }
+            if (std::size_t(j) >= refs.size()) continue;
             if (made != wanted && Fits(made, wanted)) {
                 const std::string mismatch = LayoutMismatch(made, wanted);
                 if (!mismatch.empty())
@@ -380,6 +438,7 @@ private:
     std::string error;
     std::vector<std::string> warnings;
     std::vector<std::int32_t> rootIndices;
+    std::vector<std::size_t> leavesFirst;  // objects after everything they refer to
     bool sawEnd = false;
     std::optional<Interval> range;
     // Destroyed in reverse: the scene (on failure), then the records' unknown

@@ -1,5 +1,6 @@
 #include "studio/session/session.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "studio/textures/standard_classes.h"
@@ -16,19 +17,47 @@ Session::~Session() {
     scene.reset();
 }
 
-std::string Session::LoadModules(const std::string& folder) {
-    const std::string choose = " (choose one with --plugins DIR or TINTORA_PLUGIN_PATH)";
+namespace {
+
+std::vector<std::string> FolderList(const std::string& folders) {
+    std::vector<std::string> list;
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        if (end > start) list.push_back(folders.substr(start, end - start));
+        start = end + 1;
+    }
+    return list;
+}
+
+std::string FolderProblem(const std::string& folder) {
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) return "plug-in folder " + folder + " does not exist" + choose;
-    if (!fs::is_directory(status)) return "plug-in folder " + folder + " is not a folder" + choose;
-    const std::vector<std::string> problems = modules.LoadFolder(folder);
+    if (!fs::exists(status)) return "plug-in folder " + folder + " does not exist";
+    if (!fs::is_directory(status)) return "plug-in folder " + folder + " is not a folder";
+    return {};
+}
+
+}  // namespace
+
+std::string Session::LoadModules(const std::string& folders) {
+    const std::string choose = " (choose one with --plugins DIR or TINTORA_PLUGIN_PATH)";
+    const std::vector<std::string> list = FolderList(folders);
+    if (list.empty()) return "no plug-in folder is named" + choose;
+    for (const std::string& folder : list) {
+        if (const std::string problem = FolderProblem(folder); !problem.empty()) {
+            if (list.size() == 1) return problem + choose;
+            loadWarnings.push_back(problem);
+            continue;
+        }
+        const std::vector<std::string> problems = modules.LoadFolder(folder);
+        loadWarnings.insert(loadWarnings.end(), problems.begin(), problems.end());
+    }
     RegisterStandardTextures();
     classes = StudioClasses(modules);
     tintoraClass = modules.FindClass(TINTORA_CLASS_ID);
     if (tintoraClass) return {};
-    return "no module in " + folder + " offers the Tintora texture" +
-           (problems.empty() ? std::string() : " (" + problems.front() + ")");
+    return "no module in " + folders + " offers the Tintora texture" +
+           (loadWarnings.empty() ? std::string() : " (" + loadWarnings.front() + ")");
 }
 
 SceneChoice Session::NewScene() const {
@@ -78,8 +107,8 @@ std::string Session::SaveScene(const std::string& path) {
     return scene->Save(path);
 }
 
-std::string Session::LockScene(const std::string& path) {
-    lock = std::make_unique<FileLock>(path);
+std::string Session::LockScene(const std::string& path, const LockWait& wait) {
+    lock = std::make_unique<FileLock>(path, wait);
     return lock->Error();
 }
 

@@ -31,9 +31,13 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    /// Loads the modules of `folder`, with the standard textures beside
-    /// them. Answers why Tintora is not among them, or empty.
-    std::string LoadModules(const std::string& folder);
+    /// Loads the modules of `folders` (one, or several separated by ':';
+    /// empty entries are ignored, never read as the working folder), with the
+    /// standard textures beside them. Answers why Tintora is not among them,
+    /// or empty; what was skipped on the way is in LoadWarnings.
+    std::string LoadModules(const std::string& folders);
+    /// One line per folder or module skipped by LoadModules, naming it.
+    const std::vector<std::string>& LoadWarnings() const { return loadWarnings; }
     const ModuleRegistry& Modules() const { return modules; }
     /// What scenes are read through: the standard textures and the modules'.
     const ClassRegistry& Classes() const { return classes; }
@@ -51,7 +55,7 @@ public:
     /// Holds the advisory lock on the scene file `path` until the session
     /// ends, so that another program's read-modify-write of it waits for
     /// this one's. Answers the problem, or empty.
-    std::string LockScene(const std::string& path);
+    std::string LockScene(const std::string& path, const LockWait& wait = {});
 
     Scene* CurrentScene() const { return scene.get(); }
     Texmap* Tintora() const { return tintora; }
@@ -61,6 +65,7 @@ public:
 private:
     std::unique_ptr<FileLock> lock;  // let go last, once the scene is written
     ModuleRegistry modules;          // outlives the scene: its objects run module code
+    std::vector<std::string> loadWarnings;
     ClassRegistry classes;
     ClassDesc* tintoraClass = nullptr;
     std::unique_ptr<Scene> scene;

@@ -37,5 +37,5 @@ StandardClassDesc<MixTex> mixDesc("Mix", MIX_TEX_CLASS_ID);
 void RegisterStandardTextures(ClassRegistry& registry) {
     for (ClassDesc* desc : std::initializer_list<ClassDesc*>{&bitmapDesc, &checkerDesc, &noiseDesc, &constantDesc,
                                                              &gradientDesc, &mixDesc})
-        registry.Add(desc);
+        registry.Add(desc, true);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "run_program.h"
@@ -159,6 +160,40 @@ TEST(PluginFolder, TheFlagWinsOverTheVariable) {
     const auto variableBad = RunTintora({"eval"}, {{"TINTORA_PLUGIN_PATH", "/nonexistent/variable"}});
     EXPECT_EQ(variableBad.exitCode, 1);
     EXPECT_NE(variableBad.err.find("/nonexistent/variable"), std::string::npos) << variableBad.err;
+}
+
+// --plugins and TINTORA_PLUGIN_PATH take folders separated by ':'; empty
+// entries are ignored, a folder that is not there and a module that cannot
+// be loaded are each one warning line naming them.
+TEST(PluginFolder, ListsOfFoldersAndBrokenModulesAreWarnedAbout) {
+    TempFolder dir;
+    const std::string plugins = dir / "plugins";
+    std::filesystem::create_directory(plugins);
+    std::filesystem::permissions(plugins, std::filesystem::perms(0755));
+    std::filesystem::copy_file(std::string(TINTORA_TEST_PLUGIN_DIR) + "/TINTORA.dlm", plugins + "/TINTORA.dlm");
+    std::ofstream(plugins + "/empty.dlm").close();
+    std::ofstream(plugins + "/text.dlm") << "not a module\n";
+
+    const auto broken = RunTintora({"eval", "--plugins", plugins});
+    EXPECT_EQ(broken.exitCode, 0) << broken.err;
+    EXPECT_EQ(broken.out, "0.99609375 0 0 1\n");
+    ASSERT_EQ(broken.ErrLines().size(), 2u) << broken.err;
+    EXPECT_TRUE(broken.ErrLines()[0].starts_with("tintora: warning: " + plugins + "/empty.dlm: not a loadable module"))
+        << broken.err;
+    EXPECT_TRUE(broken.ErrLines()[1].starts_with("tintora: warning: " + plugins + "/text.dlm: not a loadable module"))
+        << broken.err;
+
+    const std::string list = std::string(":/nonexistent/plugins::") + TINTORA_TEST_PLUGIN_DIR + ":";
+    for (const auto& result :
+         {RunTintora({"eval", "--plugins", list}), RunTintora({"eval"}, {{"TINTORA_PLUGIN_PATH", list}})}) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "0.99609375 0 0 1\n");
+        ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+        EXPECT_EQ(result.ErrLines()[0], "tintora: warning: plug-in folder /nonexistent/plugins does not exist");
+    }
+    const auto none = RunTintora({"eval", "--plugins", "::"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("no plug-in folder is named"), std::string::npos) << none.err;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +133,63 @@ TEST_P(SignalDuringApply, LeavesNoTemporaryAndTheOldOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringApply, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// A fatal signal (a crash, an abort, a quit) while `apply` writes: its
+// temporary is removed all the same, the old output is as it was, and the
+// signal still ends the program. Sent from here while the temporary exists,
+// as a fault would arrive; no core file is written.
+class FatalSignalDuringApply : public ::testing::TestWithParam<int> {};
+
+TEST_P(FatalSignalDuringApply, RemovesTheTemporaryAndStillEndsTheProgram) {
+    const int signal = GetParam();
+    TempFolder dir;
+    ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(16, 64)), "");
+    std::ofstream(dir / "out.png") << "the old output";
+    rlimit core{}, noCore{0, 0};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);  // inherited by the program
+    RunningTintora program({"apply", dir / "in.png", dir / "out.png", "--threads", "1"},
+                           {{"TINTORA_TEST_SOURCE_DELAY_MS", "600000"}});
+    setrlimit(RLIMIT_CORE, &core);
+    for (auto waited = std::chrono::milliseconds(0); dir.Files().size() < 3; waited += std::chrono::milliseconds(5)) {
+        ASSERT_LT(waited, std::chrono::minutes(2)) << "no temporary appeared";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(kill(program.Pid(), signal), 0);
+    const auto result = program.Finish();
+    EXPECT_EQ(result.signal, signal) << "ended by the signal itself";
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.png", "out.png"}));
+    EXPECT_EQ(Get(dir / "out.png"), "the old output");
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers handle faults themselves.
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGABRT, SIGQUIT));
+#else
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGSEGV, SIGBUS, SIGABRT, SIGQUIT));
+#endif
+
+// While another program holds the scene's lock, scene set says after a
+// second that it waits, and with --wait gives up after that long, leaving
+// the scene as it was.
+TEST(SceneSet, SaysItWaitsAndGivesUpAfterWait) {
+    TempFolder dir;
+    const std::string scene = dir / "look.tnts";
+    ASSERT_EQ(RunTintora({"scene", "new", scene}).exitCode, 0);
+    const std::string before = Get(scene);
+    const int held = open(scene.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const auto result = RunTintora({"scene", "set", scene, "contrast=150", "--wait", "1.5"});
+    close(held);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    ASSERT_EQ(result.ErrLines().size(), 2u) << result.err;
+    EXPECT_EQ(result.ErrLines()[0], "tintora: waiting for another edit of " + scene + " to finish");
+    EXPECT_EQ(result.ErrLines()[1],
+              "tintora: " + scene + ": another program is still editing it (--wait SECONDS waits longer)");
+    EXPECT_EQ(Get(scene), before);
+    EXPECT_EQ(RunTintora({"scene", "set", scene, "contrast=150", "--wait", "0"}).exitCode, 0) << "free again";
+}
 
 TEST(SceneSave, ALinkAtTheOldFixedTemporaryNameIsNotFollowed) {
     TempFolder dir;

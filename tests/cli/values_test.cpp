@@ -28,8 +28,20 @@ TEST(Values, ColoursFlagsAndChannels) {
     EXPECT_EQ(ParseChannel("red", "c"), 0);
     EXPECT_EQ(ParseChannel("green", "c"), 1);
     EXPECT_EQ(ParseChannel("blue", "c"), 2);
-    EXPECT_EQ(ParseChannel("7", "c"), 7) << "any code is stored; evaluation reads it as blue";
+    EXPECT_EQ(ParseChannel("0", "c"), 0);
+    EXPECT_EQ(ParseChannel("2", "c"), 2);
     EXPECT_THROW(ParseChannel("Red", "c"), UsageError);
+    // Evaluation would read any other number as blue.
+    for (const char* outside : {"-1", "3", "100", "2147483647", "-2147483648"}) {
+        try {
+            ParseChannel(outside, "value for r_source");
+            ADD_FAILURE() << outside << " was accepted";
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("value for r_source \"") + outside +
+                                                     "\" is out of range: expected red, green, blue or a "
+                                                     "channel number 0 to 2");
+        }
+    }
 }
 
 TEST(Values, SettingsParseByTheParametersType) {
@@ -43,7 +55,7 @@ TEST(Values, SettingsParseByTheParametersType) {
 }
 
 TEST(Values, SettingsFormatBackToWhatParses) {
-    for (const char* text : {"brightness=-12.5", "r_source=blue", "g_source=5", "mono=on", "colorize=off",
+    for (const char* text : {"brightness=-12.5", "r_source=blue", "g_source=green", "mono=on", "colorize=off",
                              "source_color=0.200000003,1,0"}) {
         const Setting setting = ParseSetting(text);
         const std::string name = std::string(text).substr(0, std::string(text).find('='));

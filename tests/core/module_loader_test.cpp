@@ -2,9 +2,15 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "host/mtl_base.h"
 #include "studio/core/module_loader.h"
 #include "studio/core/plugin_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -109,6 +115,63 @@ TEST(PluginFolderChoice, FlagThenVariableThenBesideTheProgramNeverTheWorkingFold
     EXPECT_EQ(error, "");
     EXPECT_EQ(studio::PluginFolder("", nullptr, "", error), "");
     EXPECT_NE(error.find("--plugins"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// A folder holding a copy of the good fixture module, its modes and owner
+// changed as each case needs.
+class PluginTrust : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(kFolder + "/good.dlm", module);
+        chmod(folder.path.c_str(), 0755);
+        chmod(module.c_str(), 0644);
+    }
+    std::vector<std::string> Load(std::size_t& loaded) {
+        ModuleRegistry registry;
+        const std::vector<std::string> messages = registry.LoadFolder(folder.path.string());
+        loaded = registry.Modules().size();
+        return messages;
+    }
+    test_support::TempDir folder;
+    const std::string module = folder / "good.dlm";
+};
+
+TEST_F(PluginTrust, WhatOthersCouldHaveChangedIsNeverOpened) {
+    std::size_t loaded = 0;
+    EXPECT_TRUE(Load(loaded).empty());
+    EXPECT_EQ(loaded, 1u);
+
+    for (const mode_t mode : {01777, 0775, 0757}) {
+        SCOPED_TRACE(mode);
+        chmod(folder.path.c_str(), mode);
+        const std::vector<std::string> messages = Load(loaded);
+        EXPECT_EQ(loaded, 0u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], folder.path.string() + ": plug-in folder not used: others than its owner can write it");
+    }
+    chmod(folder.path.c_str(), 0755);
+
+    for (const mode_t mode : {0666, 0664}) {
+        chmod(module.c_str(), mode);
+        const std::vector<std::string> messages = Load(loaded);
+        EXPECT_EQ(loaded, 0u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], module + ": module not opened: others than its owner can write it");
+    }
+    chmod(module.c_str(), 0644);
+
+    // A module of another user (possible to set up only as root).
+    if (geteuid() != 0) GTEST_SKIP() << "changing a file's owner needs root";
+    ASSERT_EQ(chown(module.c_str(), 65534, 65534), 0);
+    const std::vector<std::string> messages = Load(loaded);
+    EXPECT_EQ(loaded, 0u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              module + ": module not opened: it belongs to user 65534, neither root nor the user running this program");
 }
 
 }  // namespace

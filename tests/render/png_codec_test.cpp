@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "studio/render/image_file.h"
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
@@ -105,6 +108,88 @@ TEST_F(PngCodecTest, EveryKindReadsAsOpenImageIOReadsIt) {
         EXPECT_EQ(front->Layout().channels, oiio->Layout().channels);
         EXPECT_EQ(front->Layout().eightBit, oiio->Layout().eightBit);
         EXPECT_EQ(ReadAll(*front), ReadAll(*oiio));
+    }
+}
+
+// Interlaced files of every kind and of sizes that leave passes empty read
+// as OpenImageIO reads the same pixels stored without interlacing.
+TEST_F(PngCodecTest, InterlacedFilesReadAsTheirPlainTwins) {
+    Bytes palette;
+    for (int i = 0; i < 256; ++i)
+        palette.insert(palette.end(), {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+    const VariantCase kinds[] = {
+        {"grey", {0, 0, 8, 0, {}}, 1, 1},
+        {"grey_alpha", {0, 0, 8, 4, {}}, 2, 2},
+        {"rgb", {0, 0, 8, 2, {}}, 3, 3},
+        {"rgba", {0, 0, 8, 6, {}}, 4, 4},
+        {"rgba16", {0, 0, 16, 6, {}}, 8, 4},
+        {"palette", {0, 0, 8, 3, {{"PLTE", palette}}}, 1, 3},
+        {"rgb_transparent", {0, 0, 8, 2, {{"tRNS", {0, 3, 0, 14, 0, 25}}}}, 3, 4},
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {5, 3}, {9, 11}, {17, 1}, {1, 17}};
+    for (const VariantCase& kind : kinds)
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(width) + "x" + std::to_string(height));
+            PngRecipe recipe = kind.recipe;
+            recipe.width = width;
+            recipe.height = height;
+            const std::vector<Bytes> rows = Ramp(height, width * kind.bytesPerRow);
+            const std::string plain = Save("plain.png", MakePng(recipe, rows));
+            recipe.interlaced = true;
+            const std::string interlaced = Save("interlaced.png", MakePng(recipe, rows));
+            std::string error;
+            std::unique_ptr<ImageRowReader> front = OpenImageReader(interlaced, error);
+            std::unique_ptr<ImageRowReader> oiio = Oiio().openReader(plain, error);
+            ASSERT_TRUE(front && oiio) << error;
+            EXPECT_EQ(front->Layout().channels, kind.channels);
+            EXPECT_EQ(front->Layout().channels, oiio->Layout().channels);
+            EXPECT_EQ(front->Layout().eightBit, oiio->Layout().eightBit);
+            EXPECT_EQ(ReadAll(*front), ReadAll(*oiio));
+        }
+}
+
+// A header may claim a vast interlaced image over a few bytes of data: only
+// what is decoded is held, so it is refused within a small address space
+// (OpenImageIO took the whole claimed image first: 2 GB for this one).
+TEST_F(PngCodecTest, InterlacedHeaderClaimingAVastImageCostsLittle) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<Bytes> oneRow = {Bytes(16, 0)};
+    PngRecipe recipe{16384, 16384, 16, 6, {}, true};
+    const std::string path = Save("bomb.png", MakePng(recipe, oneRow));
+    EXPECT_LT(fs::file_size(path), 100u);
+    const auto readWithin200MB = [&] {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(200) << 20);
+        const rlimit cap{limit, limit};
+        setrlimit(RLIMIT_AS, &cap);
+        const ImageReadResult read = ReadImage(path);
+        std::fprintf(stderr, "%s\n", read.error.c_str());
+        std::_Exit(read.error == path + ": Not enough image data (in interlace pass 1 at row 0)" ? 0 : 1);
+    };
+    EXPECT_EXIT(readWithin200MB(), testing::ExitedWithCode(0), "");
+}
+
+// The renderer reads the next band after one failed: it fails the same way
+// (an interlaced file's passes are partial by then).
+TEST_F(PngCodecTest, ReadsAfterAFailureFailToo) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        PngRecipe recipe{64, 64, 8, 2, {}, interlaced};
+        const std::string path = Save("cut.png", MakePng(recipe, {Bytes(64 * 3, 7)}));
+        std::string error;
+        std::unique_ptr<ImageRowReader> reader = OpenImageReader(path, error);
+        ASSERT_TRUE(reader) << error;
+        std::vector<std::uint8_t> band(64 * 3 * 8);
+        EXPECT_FALSE(reader->ReadRows(0, 8, SampleType::UInt8, band.data()));
+        const std::string first = reader->Error();
+        EXPECT_NE(first, "");
+        EXPECT_FALSE(reader->ReadRows(8, 16, SampleType::UInt8, band.data()));
+        EXPECT_EQ(reader->Error(), first);
     }
 }
 

@@ -200,6 +200,29 @@ TEST(SceneLoadErrors, ChainsDeeperThanTheLimitAreRefused) {
     }
 }
 
+// Each mix puts the next in all three of its map slots: the last of a chain
+// of n is reached along 3^(n-1) paths, and one sample evaluates
+// (3^n - 1) / 2 textures.
+studio::Bytes SharedSlotChain(int length) {
+    FileBuilder builder;
+    for (int i = 0; i + 1 < length; ++i) builder.Object(MIX_TEX_CLASS_ID, {-1, i + 1, i + 1, i + 1}, NoData);
+    builder.Object(MIX_TEX_CLASS_ID, {}, NoData).Roots({0}).End();
+    return builder.Bytes();
+}
+
+TEST(SceneLoadErrors, GraphsEvaluatingTooManyTexturesASampleAreRefused) {
+    static_assert(SCENE_MAX_EVALUATIONS == 65536);
+    const SceneLoadResult within = LoadBytes(SharedSlotChain(10));  // 29,524 evaluations a sample
+    EXPECT_TRUE(within) << within.error;
+    // 88,573 evaluations: the eleventh mix, reached 3^10 times, passes the limit.
+    ExpectRefused(SharedSlotChain(11),
+                  "object 10 (Test) at byte 652 is reached along 59049 paths of references: one sample would "
+                  "evaluate textures more than 65536 times",
+                  "eleven mixes");
+    // Counts far past any integer stop at the limit.
+    ExpectRefused(SharedSlotChain(200), "object 10 (Test)", "two hundred mixes");
+}
+
 TEST(SceneLoadErrors, UnknownChunksAreSkipped) {
     Scene scene;
     scene.AddRoot(new ConstantTex);

@@ -4,6 +4,8 @@
 #include "scene_test_support.h"
 #include "studio/core/clone_remap.h"
 #include "studio/core/module_loader.h"
+#include "studio/core/stream_values.h"
+#include "studio/scene/scene_format.h"
 #include "tests/support/plugin_folder.h"
 #include "texture/param_table.h"
 #include "texture/tintora_class.h"
@@ -157,4 +159,109 @@ TEST_F(TintoraScenes, ParameterBlockOfAnotherLayoutIsRefused) {
         EXPECT_NE(loaded.error.find("(Tintora) at byte "), std::string::npos) << loaded.error;
         EXPECT_NE(loaded.error.find(c.why), std::string::npos) << loaded.error;
     }
+}
+
+// Ten Tintoras, each filling all twelve slots of the one above with the next:
+// a file of a few kilobytes whose one sample would take 12^9 evaluations of
+// the last. It is refused as it loads, naming where the count passes the limit.
+TEST_F(TintoraScenes, SharedSlotChainIsRefusedAtLoad) {
+    Scene scene;
+    Texmap* top = NewTintora();
+    Texmap* above = top;
+    for (int i = 1; i < 10; ++i) {
+        Texmap* next = NewTintora();
+        next->SetName("level " + std::to_string(i));
+        for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot) above->SetSubTexmap(slot, next);
+        above = next;
+    }
+    scene.AddRoot(top);
+    const studio::Bytes bytes = SceneBytes(scene);
+    EXPECT_LT(bytes.size(), 12000u);
+    const SceneLoadResult loaded = Scene::LoadFromMemory(bytes, "chain.tnts", StudioClasses(*modules));
+    EXPECT_FALSE(loaded);
+    // Levels 0..4 are reached 1 + 12 + 144 + 1728 + 20736 times; level 5, 248832 more.
+    EXPECT_NE(loaded.error.find("(Tintora) at byte "), std::string::npos) << loaded.error;
+    EXPECT_NE(
+        loaded.error.find(
+            ", named \"level 5\", is reached along more than 65536 paths of references: one sample would evaluate "
+            "textures more than 65536 times"),
+        std::string::npos)
+        << loaded.error;
+}
+
+namespace {
+
+// The payload offsets of each object's class and reference chunks in a
+// saved scene, in object order.
+struct ObjectChunks {
+    std::size_t classAt = 0, refsAt = 0;
+};
+
+std::vector<ObjectChunks> FindObjectChunks(const studio::Bytes& bytes) {
+    std::vector<ObjectChunks> objects;
+    const auto chunkAt = [&](std::size_t at, USHORT& id, std::size_t& size) {
+        id = USHORT(studio::GetLE(&bytes[at], 2));
+        size = std::size_t(studio::GetLE(&bytes[at + 2], 4));
+    };
+    for (std::size_t at = 12; at + studio::kChunkHeaderSize <= bytes.size();) {
+        USHORT id = 0;
+        std::size_t size = 0;
+        chunkAt(at, id, size);
+        const std::size_t end = at + studio::kChunkHeaderSize + size;
+        if (id == SCENE_OBJECT_CHUNK) {
+            ObjectChunks found;
+            for (std::size_t in = at + studio::kChunkHeaderSize; in < end;) {
+                USHORT inner = 0;
+                std::size_t innerSize = 0;
+                chunkAt(in, inner, innerSize);
+                if (inner == OBJECT_CLASS_CHUNK) found.classAt = in + studio::kChunkHeaderSize;
+                if (inner == OBJECT_REFS_CHUNK) found.refsAt = in + studio::kChunkHeaderSize;
+                in += studio::kChunkHeaderSize + innerSize;
+            }
+            objects.push_back(found);
+        }
+        at = end;
+    }
+    return objects;
+}
+
+}  // namespace
+
+// A Tintora whose parameter block the file no longer holds, or holds under a
+// damaged class id, has lost its settings: the file is refused, naming the
+// object, rather than graded with defaults (and saved over by the next edit).
+TEST_F(TintoraScenes, TintoraThatLostItsSettingsIsRefused) {
+    Scene scene;
+    Texmap* tint = NewTintora();
+    Animate(Block(*tint), PB_HUE_OFFSET, 0.0f, 90.0f);
+    scene.AddRoot(tint);
+    const studio::Bytes good = SceneBytes(scene);
+    const std::vector<ObjectChunks> objects = FindObjectChunks(good);
+    ASSERT_EQ(objects.size(), 2u) << "the Tintora, then its block";
+    ASSERT_EQ(studio::GetLE(&good[objects[0].refsAt + 4], 4), 1u) << "the Tintora's reference 0 is object 1";
+
+    studio::Bytes noBlock = good;
+    studio::PutLE(&noBlock[objects[0].refsAt + 4], 0xFFFFFFFFu, 4);
+    studio::Bytes damagedClass = good;
+    damagedClass[objects[1].classAt + 8] ^= 0x01;  // a byte of the block's class id
+    studio::Bytes noReferences = good;
+    studio::PutLE(&noReferences[objects[0].refsAt], 0u, 4);  // the list claims no entries
+    const struct {
+        const char* what;
+        studio::Bytes bytes;
+        const char* why;
+    } cases[] = {
+        {"no block", noBlock, "has lost its settings: its parameter block (reference 0) is empty in the file"},
+        {"damaged class", damagedClass,
+         "has lost its settings: its parameter block (reference 0), object 1 (ParamBlock) at byte "},
+        {"no references", noReferences, "has lost its settings: its parameter block (reference 0) is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SceneLoadResult loaded = Scene::LoadFromMemory(c.bytes, "lost.tnts", StudioClasses(*modules));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.error.rfind("lost.tnts: object 0 (Tintora) at byte 12 ", 0), 0u) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.why), std::string::npos) << loaded.error;
+    }
+    EXPECT_TRUE(Scene::LoadFromMemory(good, "good.tnts", StudioClasses(*modules)));
 }
