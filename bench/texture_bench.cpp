@@ -153,8 +153,10 @@ void BM_EvaluateAllMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateAllMaps)->ArgName("batch")->Arg(0)->Arg(1);
 
-// A source with a different 8-bit colour at every sample, as an image gives.
-class VaryingSource final : public Texmap {
+// A source with a different 8-bit colour at every sample, as an image gives;
+// its colour depends on the sample alone, which it says, so batches may take
+// it for many samples at once.
+class VaryingSource final : public TexmapWithBatch<Texmap> {
 public:
     ColorRGBA EvaluateColor(ShadingContext& sc) override {
         const auto i = std::uint32_t(sc.UV().x * 4096.0f) * 2654435761u;
