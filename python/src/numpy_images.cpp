@@ -91,7 +91,11 @@ py::array ApplyArray(const TextureObject& texture, py::array image, double frame
     const void* in = image.data();
     {
         py::gil_scoped_release released;
-        StorePixels(texture.Apply(in, layout, t, count), layout, out);
+        // The result is a new array, rows one after another.
+        const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.channels) * result.itemsize();
+        texture.Apply(in, layout, t, count, [&](const ImageBuffer& band, int firstRow) {
+            StorePixels(band, layout, static_cast<char*>(out) + std::size_t(firstRow) * rowBytes);
+        });
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "python/src/texture_object.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <mutex>
@@ -123,19 +124,30 @@ ColorRGBA TextureObject::Eval(std::optional<Color> colour, Point2 uv, TimeValue 
     return copy.tintora->EvaluateColor(sc);
 }
 
-ImageBuffer TextureObject::Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads) const {
+void TextureObject::Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads,
+                          const std::function<void(const ImageBuffer&, int)>& take) const {
     Copy copy = Duplicate();
     {
         std::lock_guard lock(GraphMutex());
         copy.tintora->SetSubTexmap(MAP_SOURCE, new MemoryImageTex(data, layout));
     }
     // Rendered at the pixels' own size, each pixel's centre samples exactly
-    // its own pixel: the result is the pixels corrected.
+    // its own pixel: the result is the pixels corrected. A band's float
+    // pixels take at most a quarter of the array's size (between 1 and
+    // 16 MB), so the extra memory stays near the result's own size.
     RenderSettings render;
     render.width = layout.width;
     render.height = layout.height;
     render.threads = threads;
-    return RenderTexture(*copy.tintora, t, render);
+    const std::size_t sampleBytes = layout.sample == PixelLayout::Sample::UInt8    ? 1
+                                    : layout.sample == PixelLayout::Sample::UInt16 ? 2
+                                                                                   : 4;
+    const std::size_t arrayBytes =
+        std::size_t(layout.width) * std::size_t(layout.height) * std::size_t(layout.channels) * sampleBytes;
+    const std::size_t bandBytes = std::clamp(arrayBytes / 4, std::size_t(1) << 20, std::size_t(16) << 20);
+    const int rows = int(std::max<std::size_t>(1, bandBytes / (std::size_t(layout.width) * sizeof(ColorRGBA))));
+    for (int first = 0; first < layout.height; first += rows)
+        take(RenderTextureRows(*copy.tintora, t, render, first, first + rows), first);
 }
 
 namespace {

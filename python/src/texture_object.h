@@ -5,6 +5,7 @@
 // rendering work on a copy, so a texture may be changed, evaluated and
 // applied from several threads at once.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +43,11 @@ public:
 
     /// One shading sample at `uv`, with `colour` as the source colour when given.
     ColorRGBA Eval(std::optional<Color> colour, Point2 uv, TimeValue t) const;
-    /// Every pixel of `data` through the texture, the pixels as its source.
-    ImageBuffer Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads) const;
+    /// Every pixel of `data` through the texture, the pixels as its source,
+    /// handed to `take` a band of rows at a time (the band, its first row),
+    /// top to bottom: the float pixels of the whole image are never held.
+    void Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads,
+               const std::function<void(const ImageBuffer&, int)>& take) const;
     /// The image file `input` through the texture to `output`, as the
     /// command line's apply writes it; a WorkError on failure. With
     /// `keepDepth`, a PNG or TIFF output has the input's depth: 8 bits for

@@ -27,7 +27,7 @@ namespace {
 // lock as the report, so two workers cannot report out of order.
 class RowProgress {
 public:
-    explicit RowProgress(const RenderSettings& settings) : report(settings.progress), total(settings.height) {}
+    RowProgress(const RenderSettings& settings, int rows) : report(settings.progress), total(rows) {}
     void RowsDone(int rows) {
         if (!report) return;
         std::lock_guard lock(reporting);
@@ -42,8 +42,11 @@ private:
     std::mutex reporting;
 };
 
-void RenderRows(Texmap& texture, RowSamples& samples, ImageBuffer& image, int firstRow, int endRow) {
-    for (int y = firstRow; y < endRow; ++y) samples.EvaluateRow(texture, y, image.height, &image.At(0, y));
+// Rows firstRow..endRow-1 of an image `height` rows high into `band`, whose
+// row 0 is image row `bandRow`.
+void RenderRows(Texmap& texture, RowSamples& samples, int height, ImageBuffer& band, int bandRow, int firstRow,
+                int endRow) {
+    for (int y = firstRow; y < endRow; ++y) samples.EvaluateRow(texture, y, height, &band.At(0, y - bandRow));
 }
 
 // While it lives, as many worker threads as `threads` asks for may run: the
@@ -87,7 +90,7 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
     std::vector<std::unique_ptr<Band>> bands;
     for (int i = 0; i < live; ++i) bands.push_back(std::make_unique<Band>(width, rows, t));
 
-    RowProgress progress(settings);
+    RowProgress progress(settings, height);
     std::atomic<bool> failed{false};
     std::string error;
     int next = 0, index = 0;
@@ -165,33 +168,39 @@ std::string TooLarge(const std::string& path, const RenderSettings& settings) {
 int MaxRenderThreads() { return 4 * std::max(1, tbb::info::default_concurrency()); }
 
 ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& settings) {
-    if (settings.width <= 0 || settings.height <= 0) return {};
+    return RenderTextureRows(texture, t, settings, 0, settings.height);
+}
+
+ImageBuffer RenderTextureRows(Texmap& texture, TimeValue t, const RenderSettings& settings, int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, settings.height);
+    if (settings.width <= 0 || first >= end) return {};
     // Every pixel is written below, each row by the thread that evaluates it.
-    ImageBuffer image = ImageBuffer::Unwritten(settings.width, settings.height);
+    ImageBuffer band = ImageBuffer::Unwritten(settings.width, end - first);
     Interval valid = WHOLE_INTERVAL;
     texture.Update(t, valid);  // the only write; every evaluation below only reads
 
-    RowProgress progress(settings);
+    RowProgress progress(settings, band.height);
     if (settings.threads == 1) {
-        RowSamples samples(image.width, t);
-        for (int y = 0; y < image.height; ++y) {
-            RenderRows(texture, samples, image, y, y + 1);
+        RowSamples samples(band.width, t);
+        for (int y = first; y < end; ++y) {
+            RenderRows(texture, samples, settings.height, band, first, y, y + 1);
             progress.RowsDone(1);
         }
-        return image;
+        return band;
     }
     // Each thread sets up its row of samples once, however many chunks of
     // rows it takes on.
-    tbb::enumerable_thread_specific<RowSamples> samplesOfThread(image.width, t);
+    tbb::enumerable_thread_specific<RowSamples> samplesOfThread(band.width, t);
     const int threads = settings.threads > 0 ? ThreadCount(settings) : 0;
     const tbb::global_control allowed = AllowThreads(threads);
     RenderArena(threads).execute([&] {
-        tbb::parallel_for(tbb::blocked_range<int>(0, image.height), [&](const tbb::blocked_range<int>& rows) {
-            RenderRows(texture, samplesOfThread.local(), image, rows.begin(), rows.end());
+        tbb::parallel_for(tbb::blocked_range<int>(first, end), [&](const tbb::blocked_range<int>& rows) {
+            RenderRows(texture, samplesOfThread.local(), settings.height, band, first, rows.begin(), rows.end());
             progress.RowsDone(int(rows.size()));
         });
     });
-    return image;
+    return band;
 }
 
 namespace {

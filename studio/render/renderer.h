@@ -34,6 +34,9 @@ constexpr TimeValue TICKS_PER_FRAME = 160;
 /// runs on several threads while nothing updates the texture, so the same
 /// texture must not be rendered by two callers at once.
 ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& settings);
+/// Rows first..end-1 of the image RenderTexture makes (clipped to it), as
+/// an image of those rows alone: a band of a large image at a time.
+ImageBuffer RenderTextureRows(Texmap& texture, TimeValue t, const RenderSettings& settings, int first, int end);
 
 /// The name of one frame of a sequence: each run of '#' in the file name of
 /// `pattern` becomes the frame number, zero-padded to the run's length
