@@ -20,6 +20,7 @@ struct ApplyOptions {
     std::string input, output, scene, frame, frames;
     TextureEdits edits;
     int threads = 0;
+    int frameOffset = 0;
     bool allowMissingMaps = false;
 };
 
@@ -50,6 +51,8 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
         if (map.slot == MAP_SOURCE)
             throw UsageError("the input image is the source; --map source=... cannot be used with apply");
     const FrameChoice frames = ParseFrameChoice(options.frame, options.frames, options.output);
+    if (options.frameOffset != 0 && !HasFrameMark(options.input))
+        throw UsageError("--frame-offset applies to a numbered sequence in (an INPUT with '#' marks)");
     const int threads = ChooseThreads(options.threads);
 
     Session session(PluginFolder(global.plugins));
@@ -70,11 +73,13 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
         std::cout << RenderFrames(tintora, options.output, frames, render, source) << '\n';
         return;
     }
-    // A numbered sequence in: its frame N is graded at the texture's frame N.
+    // A numbered sequence in: its frame N is graded at the texture's frame
+    // N + offset, and written as frame N.
     for (const int frame : SequenceFrames(frames, options.input)) {
         OpenSource(*source, FramePath(options.input, frame), render);
-        std::cout << RenderFrames(tintora, options.output, FrameChoice{FrameTime(frame), std::nullopt}, render, source)
-                  << '\n';
+        const std::string output = HasFrameMark(options.output) ? FramePath(options.output, frame) : options.output;
+        const FrameChoice at{FrameTime(frame + options.frameOffset), std::nullopt};
+        std::cout << RenderFrames(tintora, output, at, render, source) << '\n';
     }
 }
 
@@ -99,6 +104,10 @@ void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
     command->add_option("--frames", options->frames, "Write one image per frame A to B")
         ->type_name("A-B")
         ->excludes(frame);
+    command
+        ->add_option("--frame-offset", options->frameOffset,
+                     "With a sequence in, grade its frame N at the texture's frame N+K (default 0)")
+        ->type_name("K");
     command->add_option("--threads", options->threads, "Worker threads (default 0: every core)")->type_name("N");
     AddAllowMissingMaps(*command, options->allowMissingMaps);
     command->footer(

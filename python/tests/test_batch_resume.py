@@ -86,6 +86,11 @@ def test_sequences_grade_each_frame_at_its_own_frame_of_the_look(tmp_path, sched
                                 "--scheduler", scheduler)
     assert code == 0, stderr
     assert graded_as(tmp_path / "offset", images, look, frame=lambda name: int(name.split(".")[1]) - 2)
+    # The command line's offset likewise: frame N at the look's frame N-2, written as frame N.
+    cli("apply", str(sequence), str(tmp_path / "cli-offset.####.png"), "--scene", str(tmp_path / "look.tnts"),
+        "--frames", "1-5", "--frame-offset", "-2")
+    assert graded_as(tmp_path, {f"cli-offset.{n:04d}.png": images[f"shot.{n:04d}.png"] for n in range(1, 6)}, look,
+                     frame=lambda name: int(name.split(".")[1]) - 2)
 
 
 def test_png_and_tiff_outputs_keep_the_inputs_depth(tmp_path, scheduler):
