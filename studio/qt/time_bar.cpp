@@ -86,7 +86,9 @@ TimeBar::TimeBar(QWidget* parent)
     endField->setKeyboardTracking(false);
     autoKey->setText(tr("Auto Key"));
     autoKey->setCheckable(true);
-    autoKey->setToolTip(tr("When on, changes make animation keys; the first change of a value away from frame 0 also keeps its old value as a key at frame 0"));
+    autoKey->setToolTip(
+        tr("When on, a change keys the value at the current frame; a value without keys changed at another "
+           "frame than 0 also keeps its old value as a key at frame 0, and at frame 0 it just changes"));
     autoKey->setStyleSheet(QStringLiteral("QToolButton:checked { background: #c0392b; color: white; }"));
     layout->addWidget(startField);
     layout->addWidget(slider, 1);
