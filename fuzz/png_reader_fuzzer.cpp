@@ -48,14 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A read-only stream: the reader never writes through it.
     std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
     Check(file != nullptr, "cannot open the bytes as a stream");
-    bool unsupported = false;
     std::string error;
-    std::unique_ptr<ImageRowReader> reader = OpenPngReader(file, "input", unsupported, error,
-                                                           PngChecks{.checksums = false});
+    std::unique_ptr<ImageRowReader> reader = OpenPngReader(file, "input", error, PngChecks{.checksums = false});
     if (reader) {
         ReadInBands(*reader);
     } else {
-        Check(unsupported || !error.empty(), "a refusal without a reason");
+        Check(!error.empty(), "a refusal without a reason");
     }
     return 0;
 }

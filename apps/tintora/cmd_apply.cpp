@@ -7,6 +7,7 @@
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
+#include "apps/tintora/printable.h"
 #include "apps/tintora/render_frames.h"
 #include "apps/tintora/session.h"
 #include "studio/render/streamed_image.h"
@@ -30,6 +31,12 @@ void OpenSource(StreamedImageTex& source, const std::string& input, RenderSettin
     if (const std::string error = source.Open(path); !error.empty()) throw WorkError(error);
     render.width = source.Width();
     render.height = source.Height();
+}
+
+// Damage the decoder read past is graded as read, and said.
+void WarnOfDamage(const StreamedImageTex& source) {
+    if (const std::string warning = source.Warning(); !warning.empty())
+        std::cerr << "tintora: warning: " << MessageLine(warning) << '\n';
 }
 
 // The frames of an input sequence: --frames A-B, or the one --frame.
@@ -71,6 +78,7 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     if (!HasFrameMark(options.input)) {
         OpenSource(*source, options.input, render);
         std::cout << RenderFrames(tintora, options.output, frames, render, source) << '\n';
+        WarnOfDamage(*source);
         return;
     }
     // A numbered sequence in: its frame N is graded at the texture's frame
@@ -80,6 +88,7 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
         const std::string output = HasFrameMark(options.output) ? FramePath(options.output, frame) : options.output;
         const FrameChoice at{FrameTime(frame + options.frameOffset), std::nullopt};
         std::cout << RenderFrames(tintora, output, at, render, source) << '\n';
+        WarnOfDamage(*source);
     }
 }
 

@@ -33,6 +33,11 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
 }
 
 void AppendEscaped(std::string& out, unsigned char c) {
+    // Line breaks and tabs as C writes them: a name holding one reads as it is.
+    if (c == '\n' || c == '\r' || c == '\t') {
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+        return;
+    }
     char code[5];
     std::snprintf(code, sizeof code, "\\x%02x", c);
     out += code;
@@ -67,15 +72,7 @@ std::string Printable(std::string_view text) {
 
 std::string MessageLine(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    std::string joined;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (text[i] == '\n')
-            joined += "; ";
-        else
-            joined += text[i];
-    }
-    return Printable(joined);
+    return Printable(text);
 }
 
 }  // namespace tintora_cli

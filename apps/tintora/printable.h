@@ -9,13 +9,13 @@
 
 namespace tintora_cli {
 
-/// `text` with control characters (C0, DEL and C1) and bytes that are not
-/// part of well-formed UTF-8 written as \xNN; printable text, UTF-8
-/// included, is kept as it is.
+/// `text` with line breaks and tabs written as \n, \r and \t, other control
+/// characters (C0, DEL and C1) and bytes that are not part of well-formed
+/// UTF-8 as \xNN; printable text, UTF-8 included, is kept as it is.
 std::string Printable(std::string_view text);
 
-/// A message as one printable line: trailing line breaks dropped, inner ones
-/// turned into "; ", the rest made Printable.
+/// A message as one printable line: trailing line breaks dropped, the rest
+/// made Printable, so that a name holding a line break shows as it is.
 std::string MessageLine(std::string_view text);
 
 }  // namespace tintora_cli

@@ -8,6 +8,7 @@
 #include "studio/render/image_file.h"
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
+#include "studio/render/read_refusal.h"
 #include "studio/render/sample_conversion.h"
 
 namespace py = pybind11;
@@ -119,7 +120,9 @@ py::array ReadImageArray(const std::string& path) {
         py::gil_scoped_release released;
         read = reader->ReadRows(0, layout.height, layout.eightBit ? SampleType::UInt8 : SampleType::Float32, data);
     }
-    if (!read) throw tintora_cli::WorkError(path + ": " + reader->Error());
+    if (!read) throw tintora_cli::WorkError(ImageReadRefusal(path, reader->Error()));
+    if (const std::string warning = ImageDamageWarning(path, reader->Warning()); !warning.empty())
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) < 0) throw py::error_already_set();
     return image;
 }
 

@@ -34,6 +34,18 @@ def test_a_damaged_tiff_is_refused_everywhere_it_is_read(tmp_path):
     assert not (tmp_path / "out.png").exists()
 
 
+def test_damage_the_jpeg_decoder_mends_is_read_with_a_warning(tmp_path):
+    photo = tmp_path / "photo.jpg"
+    tintora.write_image(str(photo), sample_image(np.uint8, 3, height=64, width=96))
+    data = bytearray(photo.read_bytes())
+    middle = (data.find(b"\xff\xda") + len(data)) // 2
+    data[middle:middle + 8] = b"\xff\x00" * 4  # a run of set bits: no Huffman code
+    photo.write_bytes(bytes(data))
+    with pytest.warns(UserWarning, match="photo.jpg: damaged image data.*Corrupt JPEG data"):
+        image = tintora.read_image(str(photo))
+    assert image.shape == (64, 96, 3)
+
+
 def test_a_look_whose_map_cannot_be_read_fails_the_file(tmp_path, cli):
     mask = tmp_path / "mask.png"
     tintora.write_image(str(mask), sample_image(np.uint8, 3, height=8, width=8))

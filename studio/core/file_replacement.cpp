@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+#include "studio/core/regular_file.h"
+
 namespace studio {
 
 namespace fs = std::filesystem;
@@ -244,6 +246,11 @@ FileReplacement::FileReplacement(const std::string& path) : named(path) {
         error = path + ": cannot follow its link (" + why + ")";
         return;
     }
+    // A folder or a device is never replaced by a file.
+    if (const std::string kind = NotRegularFile(target); !kind.empty()) {
+        error = path + ": cannot be written (" + kind + ")";
+        return;
+    }
     keepMode = ExistingMode(target, mode);
     int lastError = EEXIST;
     std::lock_guard<std::mutex> hold(RegistryMutex());
@@ -257,7 +264,10 @@ FileReplacement::FileReplacement(const std::string& path) : named(path) {
         lastError = errno;
         if (lastError != EEXIST) break;  // only a taken name is worth another try
     }
-    error = path + ": cannot make a temporary file beside it (" + Reason(lastError) + ")";
+    // The folder named is the one that refused: through a link, the target's.
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    error = path + ": cannot make a temporary file in " + (folder.empty() ? "." : folder) + " (" + Reason(lastError) +
+            ")";
 }
 
 FileReplacement::~FileReplacement() { Discard(); }

@@ -2,6 +2,7 @@
 
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
+#include "studio/render/read_refusal.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +44,7 @@ std::string ReadWholeImage(const std::string& path, const ImageRowReader& in,
         error = "not enough memory for a " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                 " image";
     }
-    return error.empty() ? error : path + ": " + error;
+    return error.empty() ? error : ImageReadRefusal(path, error);
 }
 
 ImageReadResult ReadImage(const std::string& path, ImageRowReader& in) {

@@ -46,9 +46,10 @@ ImageReadResult ReadImage(const std::string& path);
 class ImageRowReader;
 /// ReadImage for `path` once it is open as `in` (from OpenImageReader).
 ImageReadResult ReadImage(const std::string& path, ImageRowReader& in);
+
 /// Runs `read`, which reads the whole image from `in`, and answers the
-/// problem it answers as "path: problem", or empty. Running out of memory
-/// is such a problem, named with the image's size.
+/// problem it answers as ImageReadRefusal words it, or empty. Running out of
+/// memory is such a problem, named with the image's size.
 std::string ReadWholeImage(const std::string& path, const ImageRowReader& in, const std::function<std::string()>& read);
 
 /// Writes `image` to `path` in the format its extension names. The pixels go

@@ -1,9 +1,14 @@
 #include "studio/render/image_reader.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "studio/core/regular_file.h"
 #include "studio/render/image_file.h"
 #include "studio/render/oiio_codec.h"
 #include "studio/render/png_reader.h"
+#include "studio/render/read_refusal.h"
 
 namespace {
 
@@ -16,14 +21,18 @@ bool SizeAccepted(const std::string& path, const ImageLayout& layout, std::strin
 }
 
 std::unique_ptr<ImageRowReader> OpenAnyReader(const std::string& path, std::string& error) {
-    if (LooksLikePng(path)) {
-        bool unsupported = false;
-        std::unique_ptr<ImageRowReader> png = OpenPngReader(path, unsupported, error);
-        if (!unsupported) return png;
+    // Opened here first, so that a file that cannot be opened says why in
+    // the system's words, whatever format would have read it.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = ImageReadRefusal(path, std::strerror(errno));
+        return nullptr;
     }
+    if (StartsLikePng(file)) return OpenPngReader(file, path, error);
+    std::fclose(file);
     const OiioCodec* oiio = LoadOiioCodec(error);
     if (!oiio) {
-        error = path + ": cannot read the image (" + error + ")";
+        error = ImageReadRefusal(path, error);
         return nullptr;
     }
     return oiio->openReader(path, error);
@@ -33,7 +42,7 @@ std::unique_ptr<ImageRowReader> OpenAnyReader(const std::string& path, std::stri
 
 std::unique_ptr<ImageRowReader> OpenImageReader(const std::string& path, std::string& error) {
     if (const std::string problem = studio::NotRegularFile(path); !problem.empty()) {
-        error = path + ": cannot read the image (" + problem + ")";
+        error = ImageReadRefusal(path, problem);
         return nullptr;
     }
     std::unique_ptr<ImageRowReader> reader = OpenAnyReader(path, error);

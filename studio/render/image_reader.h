@@ -1,8 +1,8 @@
 #pragma once
 
-// Reading image files row by row, whatever reads them: 8- and 16-bit PNG
-// files are read here directly, every other format through OpenImageIO, which is
-// loaded only when such a file is first opened.
+// Reading image files row by row, whatever reads them: PNG files are read
+// here directly, every other format through OpenImageIO, which is loaded only
+// when such a file is first opened.
 
 #include <algorithm>
 #include <memory>
@@ -31,6 +31,10 @@ public:
     /// The float each byte becomes when an 8-bit file is read as floats.
     virtual void ByteToFloat(float table[256]) const = 0;
     virtual std::string Error() const = 0;
+    /// Damage the decoder read past and mended rather than failed on (a
+    /// library's warning, such as libjpeg's "Corrupt JPEG data"); empty
+    /// when there was none.
+    virtual std::string Warning() const { return {}; }
 };
 
 /// Opens the first subimage of `path` with colours as stored (not

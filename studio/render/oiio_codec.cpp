@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "studio/render/oiio_reader.h"
+#include "studio/render/read_refusal.h"
 #include "studio/render/sample_conversion.h"
 
 namespace {
@@ -90,6 +91,7 @@ public:
     }
     // Through the descriptor when the format takes a proxy, else by name.
     bool Start(const std::string& temp, int descriptor, OIIO::ImageSpec spec) {
+        temporary = temp;
         if (out->supports("ioproxy")) {
             proxy = std::make_unique<FirmFileProxy>(descriptor);
             if (!proxy->Ready()) return Failed(std::strerror(errno));
@@ -118,7 +120,7 @@ public:
     }
     std::string Error() const override {
         if (!message.empty()) return message;
-        return out->geterror();
+        return LibraryTextLine(temporary, out->geterror());
     }
 
 private:
@@ -137,14 +139,17 @@ private:
     int width, channels;
     OIIO::TypeDesc type;
     bool open = false;
-    std::string message;
+    std::string temporary, message;
 };
 
 std::unique_ptr<ImageFileWriter> OpenWriter(const std::string& target, const std::string& temp, int descriptor,
                                             const ImageFileSettings& settings, std::string& error) {
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(target);
     if (!out) {
-        error = "no image format for this name (" + OIIO::geterror() + ")";
+        OIIO::geterror();  // taken, so that it does not linger into a later message
+        const std::string extension = OIIO::Filesystem::extension(target);
+        error = "no image format for " +
+                (extension.empty() ? "a name without an extension" : "the extension " + extension);
         return nullptr;
     }
     const int channels = settings.alpha && out->supports("alpha") ? 4 : 3;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "studio/render/exr_header_check.h"
+#include "studio/render/read_refusal.h"
 
 namespace {
 
@@ -21,12 +22,13 @@ public:
         // any strip that fails to inflate, reporting success; row by row,
         // libtiff decodes them and every failure is an error.
         rowByRow = std::string_view(in->format_name()) == "tiff" && spec.tile_width == 0;
+        jpeg = std::string_view(in->format_name()) == "jpeg";
     }
     ImageLayout Layout() const override { return layout; }
     bool ReadRows(int first, int end, SampleType type, void* data) override {
         // Some readers (JPEG's) report a file cut short only as an error
         // message beside a successful read, its missing rows made up.
-        return Read(first, end, type, data) && !in->has_error();
+        return Read(first, end, type, data) && Sound();
     }
     void ByteToFloat(float table[256]) const override {
         unsigned char all[256];
@@ -34,11 +36,27 @@ public:
         OIIO::convert_pixel_values(OIIO::TypeDesc::UINT8, all, OIIO::TypeDesc::FLOAT, table, 256);
     }
     std::string Error() const override {
-        std::string why = in->geterror();
+        std::string why = failure.empty() ? in->geterror() : failure;
         return why.empty() ? "the pixels could not be read (the file may be cut short)" : why;
     }
+    std::string Warning() const override { return warning; }
 
 private:
+    // False when the reader has reported an error. libjpeg's warning about
+    // damaged data it decoded past (a bad Huffman code) is kept as a
+    // warning; data that ends early leaves rows made up, and fails.
+    bool Sound() {
+        if (!in->has_error()) return true;
+        std::string text = in->geterror();
+        if (jpeg && text.find("Corrupt JPEG data") != std::string::npos &&
+            text.find("premature end") == std::string::npos) {
+            if (warning.empty()) warning = text;
+            return true;
+        }
+        failure = text;
+        return false;
+    }
+
     bool Read(int first, int end, SampleType type, void* data) {
         const OIIO::TypeDesc format = type == SampleType::UInt8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
         const OIIO::ImageSpec& spec = in->spec();
@@ -91,6 +109,8 @@ private:
     int cachedRow = -1;
     OIIO::TypeDesc cachedFormat;
     bool rowByRow = false;
+    bool jpeg = false;
+    std::string failure, warning;
 };
 
 // Why the file's header is not to be opened, worded to follow "NAME: ";
@@ -114,8 +134,7 @@ std::unique_ptr<OIIO::ImageInput> OpenOiioInput(const std::string& name, OIIO::F
     config.attribute("oiio:UnassociatedAlpha", 1);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(name, &config, proxy);
     if (!in) {
-        const std::string why = OIIO::geterror();
-        error = name + ": cannot read the image" + (why.empty() ? "" : " (" + why + ")");
+        error = ImageReadRefusal(name, OIIO::geterror());
     }
     return in;
 }

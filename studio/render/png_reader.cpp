@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "studio/render/png_passes.h"
+#include "studio/render/read_refusal.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ public:
         if (file) std::fclose(file);
     }
 
-    // Takes `input` over; false after a failure, `unsupported` for a kind
-    // of PNG read elsewhere.
-    bool Open(std::FILE* input, bool& unsupported, PngChecks checks) {
+    // Takes `input` over; false after a failure.
+    bool Open(std::FILE* input, PngChecks checks) {
         file = input;
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
         if (png) info = png_create_info_struct(png);
@@ -39,9 +39,7 @@ public:
         png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
         if (!checks.checksums) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-        if (!ReadHeader()) return false;
-        unsupported = !Supported();
-        return true;
+        return ReadHeader();
     }
 
     ImageLayout Layout() const override { return layout; }
@@ -111,8 +109,8 @@ private:
         png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
         layout.width = int(width);  // libpng refuses sides beyond 2^31 - 1
         layout.height = int(height);
-        hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-        if (interlace != PNG_INTERLACE_NONE) {
+        const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        if (colorType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 || transparency || interlace != PNG_INTERLACE_NONE) {
             // Palettes, grey under 8 bits and a transparency chunk become
             // bytes of grey, RGB and alpha, as OpenImageIO makes them.
             png_set_expand(png);
@@ -122,14 +120,6 @@ private:
         layout.eightBit = bitDepth == 8;
         layout.channels = png_get_channels(png, info);
         return true;
-    }
-
-    // Interlaced files of every kind are read here: OpenImageIO would hold
-    // the whole image its header claims before decoding a row.
-    bool Supported() const {
-        const bool direct = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
-                            colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA;
-        return interlace != PNG_INTERLACE_NONE || (direct && (bitDepth == 8 || bitDepth == 16) && !hasTransparency);
     }
 
     // The next row of the image: from the file, or from the decoded passes.
@@ -182,7 +172,6 @@ private:
     png_structp png = nullptr;
     png_infop info = nullptr;
     int bitDepth = 0, colorType = 0, interlace = 0;
-    bool hasTransparency = false;
     ImageLayout layout;
     int nextRow = 0;
     std::vector<unsigned char> row;
@@ -194,33 +183,19 @@ private:
 
 }  // namespace
 
-bool LooksLikePng(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+bool StartsLikePng(std::FILE* file) {
     unsigned char start[8] = {};
     const bool png = std::fread(start, 1, 8, file) == 8 && std::memcmp(start, kSignature, 8) == 0;
-    std::fclose(file);
+    std::rewind(file);
     return png;
 }
 
-std::unique_ptr<ImageRowReader> OpenPngReader(std::FILE* file, const std::string& name, bool& unsupported,
-                                              std::string& error, PngChecks checks) {
-    unsupported = false;
+std::unique_ptr<ImageRowReader> OpenPngReader(std::FILE* file, const std::string& name, std::string& error,
+                                              PngChecks checks) {
     auto reader = std::make_unique<PngRowReader>();
-    if (!reader->Open(file, unsupported, checks)) {
-        error = name + ": cannot read the image (" + reader->Error() + ")";
+    if (!reader->Open(file, checks)) {
+        error = ImageReadRefusal(name, reader->Error());
         return nullptr;
     }
-    if (unsupported) return nullptr;
     return reader;
-}
-
-std::unique_ptr<ImageRowReader> OpenPngReader(const std::string& path, bool& unsupported, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        unsupported = false;
-        error = path + ": cannot read the image (" + std::strerror(errno) + ")";
-        return nullptr;
-    }
-    return OpenPngReader(file, path, unsupported, error);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// 8- and 16-bit PNG files read directly with libpng, row by row; interlaced
-// files of every kind decoded whole, holding only the rows they contain.
+// PNG files of every kind read directly with libpng, row by row; interlaced
+// files decoded whole, holding only the rows they contain. Reading them all
+// here keeps libpng's messages ours: one line, whatever the damage.
 
 #include <cstdio>
 #include <memory>
@@ -9,15 +10,8 @@
 
 #include "studio/render/image_reader.h"
 
-/// Whether the file at `path` starts like a PNG file.
-bool LooksLikePng(const std::string& path);
-
-/// Opens an 8- or 16-bit grey, grey + alpha, RGB or RGBA PNG file without a
-/// transparency chunk, or any interlaced PNG file (palettes, grey under 8
-/// bits and transparency expanded to bytes of grey, RGB and alpha). Null with
-/// `unsupported` set for any other kind of PNG file, or with `error` set
-/// (naming the path) when the file is broken.
-std::unique_ptr<ImageRowReader> OpenPngReader(const std::string& path, bool& unsupported, std::string& error);
+/// Whether `file` starts like a PNG file; reads its first bytes and rewinds.
+bool StartsLikePng(std::FILE* file);
 
 /// How strictly the stream is checked. Checksums are relaxed only by
 /// fuzzing, so that changed bytes reach the decoder instead of failing the
@@ -26,7 +20,9 @@ struct PngChecks {
     bool checksums = true;
 };
 
-/// As above, reading from `file`, which the reader owns from then on (also
-/// when it refuses it); `name` stands for the file in messages.
-std::unique_ptr<ImageRowReader> OpenPngReader(std::FILE* file, const std::string& name, bool& unsupported,
-                                              std::string& error, PngChecks checks = {});
+/// Opens a PNG file of any kind, reading from `file`, which the reader owns
+/// from then on (also when it refuses it). Palettes, grey under 8 bits and a
+/// transparency chunk become bytes of grey, RGB and alpha, as OpenImageIO
+/// makes them. Null with `error` set, naming `name`, when the file is broken.
+std::unique_ptr<ImageRowReader> OpenPngReader(std::FILE* file, const std::string& name, std::string& error,
+                                              PngChecks checks = {});

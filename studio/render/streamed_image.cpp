@@ -12,6 +12,7 @@
 #include "studio/render/byte_pixel.h"
 #include "studio/render/image_reader.h"
 #include "studio/render/pixel_place.h"
+#include "studio/render/read_refusal.h"
 
 struct StreamedImageTex::Reader {
     std::unique_ptr<ImageRowReader> input;
@@ -37,6 +38,10 @@ std::string StreamedImageTex::Open(const std::string& file) {
     nextRow = 0;
     SetBands(bandRows, slotCount);
     return {};
+}
+
+std::string StreamedImageTex::Warning() const {
+    return reader->input ? ImageDamageWarning(path, reader->input->Warning()) : std::string();
 }
 
 void StreamedImageTex::SetBands(int rows, int slots) {
@@ -77,7 +82,7 @@ std::string StreamedImageTex::LoadRows(int first, int end) {
     slotBand[slot].store(-1, std::memory_order_release);
     void* data = eightBit ? static_cast<void*>(bytes[slot].data()) : static_cast<void*>(floats[slot].data());
     const SampleType type = eightBit ? SampleType::UInt8 : SampleType::Float32;
-    if (!reader->input->ReadRows(first, end, type, data)) return path + ": " + reader->input->Error();
+    if (!reader->input->ReadRows(first, end, type, data)) return ImageReadRefusal(path, reader->input->Error());
     nextRow = end;
     slotBand[slot].store(band, std::memory_order_release);
     return {};

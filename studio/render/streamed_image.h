@@ -23,6 +23,9 @@ public:
     std::string Open(const std::string& path);
     int Width() const { return width; }
     int Height() const { return height; }
+    /// Damage read past so far without failing, naming the path; empty when
+    /// none.
+    std::string Warning() const;
     /// Whether the file has an alpha channel (else every alpha is 1).
     bool HasAlpha() const { return channels == 2 || channels == 4; }
 

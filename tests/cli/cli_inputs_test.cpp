@@ -14,6 +14,7 @@
 #include "studio/render/image_file.h"
 #include "studio/scene/scene.h"
 #include "studio/textures/mix_texture.h"
+#include "tests/render/png_fixture.h"
 
 using cli_test::RunTintora;
 using cli_test::TempFolder;
@@ -77,6 +78,78 @@ TEST_P(DamagedImages, AreRefusedAsInputAndAsMapWithNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, DamagedImages, ::testing::ValuesIn(kDamaged),
                          [](const auto& param) { return fs::path(param.param).stem().string(); });
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+
+// Every refusal is one line that names the path once, as it really is (a
+// line break in it shown as \n), and says what is wrong in words before the
+// library's own text.
+TEST(Refusals, SayWhatIsWrongInOneLineWithTheRealName) {
+    TempFolder dir;
+    const std::string plate = dir / "plate.png", cut = dir / "cut.jpg", palette = dir / "palette.png";
+    ASSERT_EQ(WriteImage(plate, Plate(16, 8)), "");
+    ASSERT_EQ(WriteImage(cut, Plate(96, 64)), "");
+    Store(cut, Bytes(cut).substr(0, Bytes(cut).size() / 2));
+    // A palette image (once read by OpenImageIO, whose libpng printed a line
+    // of its own) with a changed byte in its compressed rows.
+    const png_fixture::Bytes colours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    png_fixture::Bytes png = png_fixture::MakePng({4, 3, 8, 3, {{"PLTE", colours}}},
+                                                  {{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}});
+    png[png.size() - 20] ^= 0x10;
+    Store(palette, std::string(png.begin(), png.end()));
+    fs::create_directory(dir / "folder.png");
+    struct Case {
+        std::vector<std::string> args;
+        std::string shown;  // the whole line after "tintora: ", up to the library's text
+    };
+    const std::string odd = std::string(dir / "mis") + "\\nsing.png";
+    const Case cases[] = {
+        {{"apply", cut, dir / "out.png"}, cut + ": cannot read the image (the file ends early: "},
+        {{"apply", std::string(dir / "mis") + "\nsing.png", dir / "out.png"},
+         odd + ": cannot read the image (No such file or directory)"},
+        {{"apply", palette, dir / "out.png"}, palette + ": cannot read the image ("},
+        {{"apply", plate, dir / "folder.png"},
+         std::string(dir / "folder.png") + ": cannot be written (a folder, not a file)"},
+        {{"apply", plate, "/dev/full"}, "/dev/full: cannot be written (not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " -> " + c.args[2]);
+        const auto result = RunTintora(c.args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+        EXPECT_TRUE(result.err.starts_with("tintora: " + c.shown)) << result.err;
+        EXPECT_EQ(Count(result.err, fs::path(c.shown.substr(0, c.shown.find(": "))).filename().string()), 1u)
+            << "the name once: " << result.err;
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"cut.jpg", "folder.png", "palette.png", "plate.png"}));
+
+    const auto odd_out = RunTintora({"apply", plate, std::string(dir / "new") + "\nline.png"});
+    EXPECT_EQ(odd_out.out, "wrote " + std::string(dir / "new") + "\\nline.png (16x8)\n");
+}
+
+// Damage the JPEG decoder reads past (a run of set bits where a Huffman code
+// should be) is graded as decoded, with one warning line; data cut short is
+// refused, as above.
+TEST(Refusals, DamageTheDecoderMendsIsAWarning) {
+    TempFolder dir;
+    const std::string photo = dir / "photo.jpg";
+    ASSERT_EQ(WriteImage(photo, Plate(96, 64)), "");
+    std::string bytes = Bytes(photo);
+    const std::size_t scan = bytes.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    bytes.replace((scan + bytes.size()) / 2, 8, "\xff\x00\xff\x00\xff\x00\xff\x00", 8);
+    Store(photo, bytes);
+    const auto result = RunTintora({"apply", photo, dir / "out.png"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+    EXPECT_TRUE(result.err.starts_with("tintora: warning: " + photo + ": damaged image data")) << result.err;
+    EXPECT_NE(result.err.find("Corrupt JPEG data"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::exists(dir / "out.png"));
+}
 
 // A look saved with an image map, the image then gone or replaced by what
 // is no image: apply and render fail (one line naming the slot and the

@@ -28,7 +28,7 @@ TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
              {"plain/path.png", "plain/path.png"},
              {"caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8", "caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9f\x8e\xa8"},  // UTF-8 kept
              {"a\x1b[31mb", "a\\x1b[31mb"},
-             {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
+             {"tab\there\r\n", "tab\\there\\r\\n"},
              {"del\x7f", "del\\x7f"},
              {"csi\xc2\x9b" "2J", "csi\\xc2\\x9b2J"},             // C1 control, though well-formed UTF-8
              {"bad\xff\xfe", "bad\\xff\\xfe"},                      // never UTF-8
@@ -41,7 +41,7 @@ TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
 }
 
 TEST(Printable, MessagesBecomeOneLine) {
-    EXPECT_EQ(MessageLine("first\nsecond\r\nthird\n\n"), "first; second; third");
+    EXPECT_EQ(MessageLine("/shots/a\nb.png: cannot read the image\n\n"), "/shots/a\\nb.png: cannot read the image");
     EXPECT_EQ(MessageLine("name \x1b]0;title\x07 gone"), "name \\x1b]0;title\\x07 gone");
 }
 

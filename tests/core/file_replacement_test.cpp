@@ -60,7 +60,8 @@ TEST_F(FileReplacementTest, PlantedLinksAtTemporaryNamesAreNeverFollowed) {
     fs::create_symlink(victim, target + ".tmp");
 
     const std::string refused = Replace(target, "new");
-    EXPECT_NE(refused.find(target + ": cannot make a temporary file beside it (File exists)"), std::string::npos)
+    EXPECT_NE(refused.find(target + ": cannot make a temporary file in " + dir.string() + " (File exists)"),
+              std::string::npos)
         << refused;
     EXPECT_EQ(Get(target), "old");
     EXPECT_EQ(Get(victim), "precious");
@@ -71,6 +72,31 @@ TEST_F(FileReplacementTest, PlantedLinksAtTemporaryNamesAreNeverFollowed) {
     EXPECT_EQ(Get(victim), "precious");
     EXPECT_FALSE(fs::exists(names.back()));
     for (std::size_t i = 0; i + 1 < names.size(); ++i) EXPECT_TRUE(fs::is_symlink(names[i])) << names[i];
+}
+
+// Through a link, the folder that refuses the temporary is the target's, and
+// the message names it.
+TEST_F(FileReplacementTest, TheFolderThatRefusesTheTemporaryIsNamed) {
+    fs::create_directories(dir / "real");
+    const std::string target = Path("real/a.png");
+    Put(target, "old");
+    for (const std::string& name : studio::TemporaryNames(target)) Put(name, "taken");
+    fs::create_symlink(target, Path("link.png"));
+    EXPECT_EQ(Replace(Path("link.png"), "new"),
+              Path("link.png") + ": cannot make a temporary file in " + Path("real") + " (File exists)");
+    EXPECT_EQ(Get(target), "old");
+}
+
+// A folder or a pipe at the name is never replaced by a file.
+TEST_F(FileReplacementTest, WhatIsNotAFileIsNotReplaced) {
+    fs::create_directories(dir / "folder.png");
+    ASSERT_EQ(mkfifo(Path("pipe.png").c_str(), 0600), 0);
+    for (const auto& [name, kind] : {std::pair{"folder.png", "a folder, not a file"},
+                                     std::pair{"pipe.png", "not a regular file (a device, a pipe or a socket)"}}) {
+        EXPECT_EQ(Replace(Path(name), "new"), Path(name) + ": cannot be written (" + kind + ")");
+        EXPECT_FALSE(fs::is_regular_file(Path(name))) << name;
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder.png", "pipe.png"})) << "no temporary left";
 }
 
 TEST_F(FileReplacementTest, TheReplacedFileKeepsItsMode) {

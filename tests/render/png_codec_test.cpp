@@ -82,9 +82,9 @@ struct VariantCase {
     int channels;
 };
 
-// Every kind of PNG file reads the same through the studio's front as
-// through OpenImageIO alone, whether read here (8 and 16-bit grey, grey +
-// alpha, RGB, RGBA) or handed on (palette, transparency chunk).
+// Every kind of PNG file reads the same through the studio's own reader as
+// through OpenImageIO: 8 and 16-bit grey, grey + alpha, RGB, RGBA, and the
+// kinds it expands (palettes, grey under 8 bits, transparency chunks).
 TEST_F(PngCodecTest, EveryKindReadsAsOpenImageIOReadsIt) {
     const Bytes palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     const VariantCase cases[] = {
@@ -95,6 +95,9 @@ TEST_F(PngCodecTest, EveryKindReadsAsOpenImageIOReadsIt) {
         {"rgb16", {5, 3, 16, 2, {}}, 30, 3},
         {"palette", {4, 3, 2, 3, {{"PLTE", palette}}}, 1, 3},
         {"rgb_transparent", {5, 3, 8, 2, {{"tRNS", {0, 3, 0, 14, 0, 25}}}}, 15, 4},
+        {"grey1", {12, 3, 1, 0, {}}, 2, 1},
+        {"grey16_transparent", {5, 3, 16, 0, {{"tRNS", {1, 2}}}}, 10, 2},
+        {"palette_transparent", {4, 3, 2, 3, {{"PLTE", palette}, {"tRNS", {255, 0, 128}}}}, 1, 4},
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +172,11 @@ TEST_F(PngCodecTest, InterlacedHeaderClaimingAVastImageCostsLittle) {
         setrlimit(RLIMIT_AS, &cap);
         const ImageReadResult read = ReadImage(path);
         std::fprintf(stderr, "%s\n", read.error.c_str());
-        std::_Exit(read.error == path + ": Not enough image data (in interlace pass 1 at row 0)" ? 0 : 1);
+        std::_Exit(read.error == path +
+                                     ": cannot read the image (the file ends early: Not enough image data (in "
+                                     "interlace pass 1 at row 0))"
+                       ? 0
+                       : 1);
     };
     EXPECT_EXIT(readWithin200MB(), testing::ExitedWithCode(0), "");
 }
