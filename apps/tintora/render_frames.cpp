@@ -7,6 +7,7 @@
 #include "apps/tintora/progress.h"
 #include "apps/tintora/values.h"
 #include "studio/render/streamed_image.h"
+#include "studio/render/thread_allowance.h"
 
 namespace tintora_cli {
 
@@ -27,10 +28,17 @@ FrameChoice ParseFrameChoice(const std::string& frame, const std::string& frames
 int ChooseThreads(int requested) {
     if (requested < 0) throw UsageError("--threads must be 0 (every core) or more");
     const int most = MaxRenderThreads();
-    if (requested <= most) return requested;
-    std::cerr << "tintora: warning: --threads " << requested << " is more than this machine can use; using " << most
-              << " (4 per core)\n";
-    return most;
+    if (requested > most) {
+        std::cerr << "tintora: warning: --threads " << requested << " is more than this machine can use; using "
+                  << most << " (4 per core)\n";
+        requested = most;
+    }
+    const int wanted = requested > 0 ? requested : DefaultRenderThreads();
+    const int allowed = ThreadsAllowed(wanted);
+    if (allowed == wanted) return requested;
+    std::cerr << "tintora: warning: the process limit (ulimit -u) lets " << allowed << " of " << wanted
+              << " threads start; using " << allowed << "\n";
+    return allowed;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -70,16 +71,29 @@ void CleanThenExit() {
     _exit(128 + number);
 }
 
+// The cleaner thread, unless a process limit (ulimit -u) keeps it from
+// starting.
+bool StartCleaner() {
+    if (pipe2(wakeUp, O_CLOEXEC) != 0) return false;
+    try {
+        std::thread(CleanThenExit).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void InstallExitSignalHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (pipe2(wakeUp, O_CLOEXEC) != 0) return;
-        std::thread(CleanThenExit).detach();
+        // Without the cleaner, these signals clean up as fatal ones do, from
+        // the handler, and end the process by the signal itself.
+        const bool cleaner = StartCleaner();
         struct sigaction action {};
-        action.sa_handler = OnExitSignal;
-        action.sa_flags = SA_RESTART;
+        action.sa_handler = cleaner ? OnExitSignal : OnFatalSignal;
+        action.sa_flags = cleaner ? SA_RESTART : SA_RESETHAND;
         sigemptyset(&action.sa_mask);
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
             // A signal ignored from the start (nohup) stays ignored.

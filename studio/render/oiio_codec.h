@@ -29,3 +29,11 @@ extern "C" const OiioCodec* TintoraOiioCodec();
 /// Loads the library on first use (once, from any thread). Null with
 /// `error` saying why when it cannot be loaded.
 const OiioCodec* LoadOiioCodec(std::string& error);
+/// Whether LoadOiioCodec has been called and succeeded.
+bool OiioCodecLoaded();
+
+/// The threads OpenImageIO's libraries start as they load and write (four
+/// for a logging library, a pool for OpenEXR, one of OpenImageIO's own),
+/// with room to spare: under a process limit that leaves fewer, the formats
+/// are refused rather than loaded.
+constexpr int kOiioLibraryThreads = 12;

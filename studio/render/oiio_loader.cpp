@@ -2,10 +2,12 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "studio/core/thread_probe.h"
 #include "studio/render/oiio_codec.h"
 
 namespace {
@@ -70,6 +72,14 @@ std::string AddressSpaceProblem() {
            " MB; the limit (ulimit -v) is " + std::to_string(limit.rlim_cur >> 20) + " MB";
 }
 
+std::string ThreadLimitProblem() {
+    if (!studio::ProcessLimitSet()) return {};
+    const int started = studio::ThreadsThatStart(kOiioLibraryThreads);
+    if (started >= kOiioLibraryThreads) return {};
+    return "their libraries start up to " + std::to_string(kOiioLibraryThreads) +
+           " threads; the process limit (ulimit -u) lets " + std::to_string(started) + " start";
+}
+
 struct Loaded {
     const OiioCodec* codec = nullptr;
     std::string error;
@@ -77,7 +87,9 @@ struct Loaded {
 
 Loaded Load() {
     Loaded loaded;
-    if (std::string problem = AddressSpaceProblem(); !problem.empty()) {
+    std::string problem = AddressSpaceProblem();
+    if (problem.empty()) problem = ThreadLimitProblem();
+    if (!problem.empty()) {
         loaded.error = "the OpenImageIO formats are unavailable (" + problem + ")";
         return loaded;
     }
@@ -105,10 +117,15 @@ Loaded Load() {
     return loaded;
 }
 
+std::atomic<bool> codecLoaded{false};
+
 }  // namespace
 
 const OiioCodec* LoadOiioCodec(std::string& error) {
     static const Loaded loaded = Load();
     if (!loaded.codec) error = loaded.error;
+    codecLoaded.store(loaded.codec != nullptr, std::memory_order_relaxed);
     return loaded.codec;
 }
+
+bool OiioCodecLoaded() { return codecLoaded.load(std::memory_order_relaxed); }

@@ -18,6 +18,7 @@
 #include "studio/render/image_reader.h"
 #include "studio/render/image_writer.h"
 #include "studio/render/row_samples.h"
+#include "studio/render/thread_allowance.h"
 #include "studio/render/streamed_image.h"
 
 namespace {
@@ -58,8 +59,7 @@ tbb::global_control AllowThreads(int threads) {
 }
 
 int ThreadCount(const RenderSettings& settings) {
-    return settings.threads > 0 ? std::min(settings.threads, MaxRenderThreads())
-                                : tbb::this_task_arena::max_concurrency();
+    return ThreadsAllowed(settings.threads > 0 ? settings.threads : tbb::this_task_arena::max_concurrency());
 }
 
 // One band of rows on its way through the file pipeline: its source rows
@@ -165,7 +165,9 @@ std::string TooLarge(const std::string& path, const RenderSettings& settings) {
 
 }  // namespace
 
-int MaxRenderThreads() { return 4 * std::max(1, tbb::info::default_concurrency()); }
+int MaxRenderThreads() { return 4 * DefaultRenderThreads(); }
+
+int DefaultRenderThreads() { return std::max(1, tbb::info::default_concurrency()); }
 
 ImageBuffer RenderTexture(Texmap& texture, TimeValue t, const RenderSettings& settings) {
     return RenderTextureRows(texture, t, settings, 0, settings.height);
@@ -192,7 +194,10 @@ ImageBuffer RenderTextureRows(Texmap& texture, TimeValue t, const RenderSettings
     // Each thread sets up its row of samples once, however many chunks of
     // rows it takes on.
     tbb::enumerable_thread_specific<RowSamples> samplesOfThread(band.width, t);
-    const int threads = settings.threads > 0 ? ThreadCount(settings) : 0;
+    // 0, the arena for every core, unless fewer threads were asked for or
+    // are allowed.
+    const int count = ThreadCount(settings);
+    const int threads = settings.threads > 0 || count < tbb::this_task_arena::max_concurrency() ? count : 0;
     const tbb::global_control allowed = AllowThreads(threads);
     RenderArena(threads).execute([&] {
         tbb::parallel_for(tbb::blocked_range<int>(first, end), [&](const tbb::blocked_range<int>& rows) {

@@ -13,7 +13,8 @@ struct RenderSettings {
     int width = 256;
     int height = 256;
     /// Worker threads: 1 renders serially on the calling thread, 0 uses every
-    /// core; more than MaxRenderThreads() counts as that many.
+    /// core; more than MaxRenderThreads(), or than a process limit lets
+    /// start (ThreadsAllowed), counts as that many.
     int threads = 0;
     /// Told how many rows are done out of how many. It may be called from
     /// worker threads, but never by two at once.
@@ -23,6 +24,8 @@ struct RenderSettings {
 /// The most worker threads a render uses: four per core. Beyond that more
 /// threads gain nothing and each costs bands of memory.
 int MaxRenderThreads();
+/// The threads a render uses when told 0: one per core.
+int DefaultRenderThreads();
 
 /// Host ticks per frame (30 frames per second at 4800 ticks per second).
 constexpr TimeValue TICKS_PER_FRAME = 160;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,44 @@ TEST(ResourceLimits, AnAddressSpaceTooSmallForTheFormatsIsNamed) {
     EXPECT_EQ(Bytes(dir / "out.exr"), "the old output");
     const auto png = limited({"apply", dir / "in.png", dir / "out.png"});
     EXPECT_EQ(png.exitCode, 0) << png.err;
+}
+
+// A process limit counts every thread of the user: under a small one the
+// render uses the threads that can start (with a warning), and OpenImageIO's
+// formats, whose libraries start threads as they load, are refused in one
+// line instead of aborting the program. Run as user nobody, whose threads
+// are few: root is not held to the limit.
+TEST(ResourceLimits, AProcessLimitIsMetNotCrashedInto) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own threads (the leak check's) need room under the limit too";
+#endif
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as user nobody";
+    TempFolder dir;
+    fs::permissions(dir.path, fs::perms::all);
+    ASSERT_EQ(WriteImage(dir / "in.jpg", Plate(32, 16)), "");
+    ASSERT_EQ(WriteImage(dir / "in.png", Plate(32, 16)), "");
+    const auto limited = [&](int processes, const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/prlimit",
+                                        "--nproc=" + std::to_string(processes), TINTORA_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        return test_support::RunProgram("/usr/bin/setpriv", all);
+    };
+    if (limited(64, {"--help"}).exitCode != 0) GTEST_SKIP() << "user nobody cannot run the build from here";
+    for (const int processes : {1, 3, 8}) {
+        SCOPED_TRACE("ulimit -u " + std::to_string(processes));
+        const auto png = limited(processes, {"apply", dir / "in.png", dir / "out.png", "--threads", "4"});
+        EXPECT_EQ(png.exitCode, 0) << png.err;
+        EXPECT_NE(png.err.find("tintora: warning: the process limit (ulimit -u) lets"), std::string::npos) << png.err;
+        EXPECT_TRUE(fs::remove(dir / "out.png"));
+
+        const auto jpeg = limited(processes, {"apply", dir / "in.jpg", dir / "out.exr", "--threads", "4"});
+        EXPECT_EQ(jpeg.exitCode, 1) << jpeg.err;
+        ASSERT_FALSE(jpeg.ErrLines().empty());
+        EXPECT_NE(jpeg.ErrLines().back().find("the process limit (ulimit -u) lets"), std::string::npos) << jpeg.err;
+        EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.jpg", "in.png"})) << "nothing written, nothing left";
+    }
+    const auto roomy = limited(64, {"apply", dir / "in.jpg", dir / "out.exr", "--threads", "4"});
+    EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
 }
 
 }  // namespace
