@@ -27,7 +27,7 @@ void Run(const GlobalOptions& global, const NewOptions& options) {
     Session session(PluginFolder(global.plugins));
     Texmap& tintora = session.NewTintora();
     for (const Setting& setting : settings) ApplySetting(tintora, setting, 0);
-    for (const MapAssignment& map : maps) ApplyMap(tintora, map);
+    for (const MapAssignment& map : maps) ApplyMap(tintora, map, MapUse::Saved);
     session.LockScene(options.file);  // an edit of the file under way ends first
     session.SaveScene(options.file);
     std::cout << "wrote " << Printable(options.file) << '\n';

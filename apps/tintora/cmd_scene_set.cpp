@@ -43,7 +43,7 @@ void Run(const GlobalOptions& global, const SetOptions& options) {
         else
             ApplySetting(tintora, setting, t);
     }
-    for (const MapAssignment& map : maps) ApplyMap(tintora, map);
+    for (const MapAssignment& map : maps) ApplyMap(tintora, map, MapUse::Saved);
     session.SaveScene(options.file);
     std::cout << "wrote " << Printable(options.file) << '\n';
 }

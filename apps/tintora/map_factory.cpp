@@ -11,10 +11,11 @@ namespace tintora_cli {
 
 namespace {
 
-Texmap* NewBitmap(const std::string& path) {
+Texmap* NewBitmap(const std::string& path, MapUse use) {
     auto* bitmap = new BitmapTex;
     // Scenes keep the absolute path so that they open from any folder.
-    const std::string error = bitmap->SetFileName(std::filesystem::absolute(path).lexically_normal().string());
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    const std::string error = use == MapUse::Shown ? bitmap->SetFileName(absolute) : bitmap->NameCheckedFile(absolute);
     if (!error.empty()) {
         bitmap->DeleteThis();
         throw WorkError(error);
@@ -60,9 +61,9 @@ float FloatParam(StandardTexmap& map, int i, TimeValue t) {
 
 }  // namespace
 
-Texmap* CreateMap(const MapSpec& spec) {
+Texmap* CreateMap(const MapSpec& spec, MapUse use) {
     switch (spec.kind) {
-    case MapSpec::Kind::Image: return NewBitmap(spec.path);
+    case MapSpec::Kind::Image: return NewBitmap(spec.path, use);
     case MapSpec::Kind::Constant: return NewConstant(spec);
     case MapSpec::Kind::Checker: return NewChecker(spec);
     case MapSpec::Kind::Noise: return NewNoise(spec);

@@ -76,7 +76,9 @@ void ApplyKey(Texmap& tintora, const Setting& setting, TimeValue t) {
         throw UsageError(ParamKey(setting.param) + " cannot be animated; set it without a frame");
 }
 
-void ApplyMap(Texmap& tintora, const MapAssignment& map) { tintora.SetSubTexmap(map.slot, CreateMap(map.spec)); }
+void ApplyMap(Texmap& tintora, const MapAssignment& map, MapUse use) {
+    tintora.SetSubTexmap(map.slot, CreateMap(map.spec, use));
+}
 
 studio::ParamValue ReadParam(Texmap& tintora, int param, TimeValue t) {
     IParamBlock& block = Params(tintora);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tintora/map_factory.h"
 #include "apps/tintora/map_spec.h"
 #include "apps/tintora/values.h"
 #include "studio/session/session.h"
@@ -56,7 +57,7 @@ void ApplySetting(Texmap& tintora, const Setting& setting, TimeValue t);
 /// Writes a setting as a key at time t, whatever the Auto Key state.
 void ApplyKey(Texmap& tintora, const Setting& setting, TimeValue t);
 /// Fills (or empties) a slot with a new texture made from its map description.
-void ApplyMap(Texmap& tintora, const MapAssignment& map);
+void ApplyMap(Texmap& tintora, const MapAssignment& map, MapUse use = MapUse::Shown);
 /// The value of parameter i at time t, in its stored representation.
 studio::ParamValue ReadParam(Texmap& tintora, int param, TimeValue t);
 

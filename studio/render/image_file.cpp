@@ -60,6 +60,20 @@ ImageReadResult ReadImage(const std::string& path) {
     return in ? ReadImage(path, *in) : result;
 }
 
+std::string CheckImageReads(const std::string& path) {
+    std::string error;
+    std::unique_ptr<ImageRowReader> in = OpenImageReader(path, error);
+    if (!in) return error;
+    const ImageLayout layout = in->Layout();
+    const int rows = BandRows(layout.width);
+    const SampleType type = layout.eightBit ? SampleType::UInt8 : SampleType::Float32;
+    std::vector<float> band(std::size_t(rows) * std::size_t(layout.width) * std::size_t(layout.channels));
+    for (int first = 0; first < layout.height; first += rows)
+        if (!in->ReadRows(first, std::min(first + rows, layout.height), type, band.data()))
+            return ImageReadRefusal(path, in->Error());
+    return {};
+}
+
 std::string WriteImage(const std::string& path, const ImageBuffer& image, PixelDepth depth) {
     if (image.Empty()) return path + ": nothing to write (the image is empty)";
     ImageBandWriter writer;

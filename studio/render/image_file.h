@@ -47,6 +47,11 @@ class ImageRowReader;
 /// ReadImage for `path` once it is open as `in` (from OpenImageReader).
 ImageReadResult ReadImage(const std::string& path, ImageRowReader& in);
 
+/// Reads every row of the image at `path`, a band at a time, holding only
+/// that band: empty when ReadImage would succeed, else the refusal as it
+/// words it. For images named rather than shown (a scene only saved).
+std::string CheckImageReads(const std::string& path);
+
 /// Runs `read`, which reads the whole image from `in`, and answers the
 /// problem it answers as ImageReadRefusal words it, or empty. Running out of
 /// memory is such a problem, named with the image's size.

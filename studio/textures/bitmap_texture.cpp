@@ -5,6 +5,7 @@
 
 #include "host/hold.h"
 #include "studio/core/undo_stack.h"
+#include "studio/render/image_file.h"
 #include "studio/render/shading_context.h"
 #include "studio/scene/load_report.h"
 #include "studio/textures/bitmap_sampling.h"
@@ -37,10 +38,17 @@ private:
 
 }  // namespace
 
-std::string BitmapTex::SetFileName(const std::string& path) {
+std::string BitmapTex::SetFileName(const std::string& path) { return Name(path, LoadSharedImage(path)); }
+
+std::string BitmapTex::NameCheckedFile(const std::string& path) {
+    CachedImageResult checked;
+    checked.error = CheckImageReads(path);
+    return Name(path, std::move(checked));
+}
+
+std::string BitmapTex::Name(const std::string& path, CachedImageResult loaded) {
     if (theHold.Holding() && path != fileName) theHold.Put(new FileNameRecord(*this, fileName, path));
     fileName = path;
-    CachedImageResult loaded = LoadSharedImage(path);
     image = std::move(loaded.image);
     imageError = std::move(loaded.error);
     NotifyDependents(WHOLE_INTERVAL, PART_ALL, REF_CHANGED);

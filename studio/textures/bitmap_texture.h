@@ -25,6 +25,10 @@ public:
     /// is kept either way, so it is saved, and the texture shows transparent
     /// black until the file can be read.
     std::string SetFileName(const std::string& path);
+    /// Names the image after reading it through band by band without
+    /// holding it, for a texture that is only saved: the same answer as
+    /// SetFileName, in the memory of a band. It shows transparent black.
+    std::string NameCheckedFile(const std::string& path);
     const std::string& FileName() const { return fileName; }
     /// The problem met by the last SetFileName or Load, or empty.
     const std::string& ImageError() const { return imageError; }
@@ -47,6 +51,8 @@ protected:
     IOResult LoadSettingsChunk(ILoad* stream) override;
 
 private:
+    std::string Name(const std::string& path, CachedImageResult loaded);
+
     ColorRGBA Sample(float u, float v) const;
     std::string fileName;
     std::string imageError;

@@ -24,7 +24,13 @@ using cli_test::TempFolder;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Instrumented frames are several times larger: the 4 MB the release build
+// keeps to is checked there; here the chain must still evaluate whole.
+constexpr std::size_t kStack = 16u << 20;
+#else
 constexpr std::size_t kStack = 4u << 20;
+#endif
 // Each texture lies one level above the next, the last one above the shared
 // constant, which lies above its parameter block: the longest such chain a
 // scene may hold.
@@ -121,7 +127,8 @@ TEST_P(DeepGraphs, DeepestChainEvaluatesOnAFourMegabyteStack) {
         args.insert(args.begin(), TINTORA_PROGRAM);
         const std::string program = limit.front();
         args.insert(args.begin(), limit.begin() + 1, limit.end());
-        return test_support::RunProgram("/usr/bin/" + program, args, {{"TINTORA_PLUGIN_PATH", TINTORA_TEST_PLUGIN_DIR}});
+        return test_support::RunProgram("/usr/bin/" + program, args,
+                                        {{"TINTORA_PLUGIN_PATH", TINTORA_TEST_PLUGIN_DIR}});
     };
     const auto eval = run({"eval", "--scene", file});
     ASSERT_EQ(eval.exitCode, 0) << eval.err;

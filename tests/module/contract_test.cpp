@@ -56,6 +56,9 @@ struct StudioContext : StudioShadingContext {
 };
 
 TEST(ContractHost, ModuleImportsNothingBeyondTheContract) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an instrumented module also imports the sanitizer's runtime; the release module is checked";
+#endif
     const auto result = test_support::RunProgram(CHECK_MODULE_IMPORTS, {CONTRACT_LIST, kModule});
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }

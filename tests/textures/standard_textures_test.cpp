@@ -248,6 +248,20 @@ TEST_F(BitmapTextures, MissingFileIsReportedByPathAndShowsNothing) {
     EXPECT_EQ(ColorAt(*bitmap, 0.5f, 0.5f), ColorRGBA{});
 }
 
+// A file named for saving is read through and answered as SetFileName
+// answers it, but its pixels are not held.
+TEST_F(BitmapTextures, ANameCheckedForSavingIsReadButNotHeld) {
+    BitmapTex* named = holder.Hold(new BitmapTex);
+    EXPECT_EQ(named->NameCheckedFile(Path("tiny.png")), "");
+    EXPECT_EQ(named->FileName(), Path("tiny.png"));
+    EXPECT_EQ(named->Image(), nullptr);
+    for (const char* bad : {"missing.exr", "."}) {
+        BitmapTex* shown = holder.Hold(new BitmapTex);
+        EXPECT_EQ(named->NameCheckedFile(Path(bad)), shown->SetFileName(Path(bad)));
+        EXPECT_NE(named->ImageError(), "");
+    }
+}
+
 // A file name changed while the hold holds is one undo step; outside a
 // hold (loading a scene) nothing is recorded.
 TEST_F(BitmapTextures, FileNameChangeIsUndoneAndRedone) {
