@@ -134,6 +134,26 @@ TEST_P(SignalDuringApply, LeavesNoTemporaryAndTheOldOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringApply, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
+// A signal ignored when the program starts (under nohup) stays ignored: a
+// hang-up mid-write neither ends the program nor costs the output.
+TEST(IgnoredSignals, AHangupUnderNohupIsIgnored) {
+    TempFolder dir;
+    ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(16, 64)), "");
+    std::ofstream(dir / "out.png") << "the old output";
+    test_support::RunningProgram program("/usr/bin/nohup",
+                                         {TINTORA_PROGRAM, "apply", dir / "in.png", dir / "out.png", "--threads", "1"},
+                                         {{"TINTORA_TEST_SOURCE_DELAY_MS", "3000"}});
+    for (auto waited = std::chrono::milliseconds(0); dir.Files().size() < 3; waited += std::chrono::milliseconds(5)) {
+        ASSERT_LT(waited, std::chrono::minutes(2)) << "no temporary appeared";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(kill(program.Pid(), SIGHUP), 0);
+    const auto result = program.Finish();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.png", "out.png"}));
+    EXPECT_NE(Get(dir / "out.png"), "the old output");
+}
+
 // A fatal signal (a crash, an abort, a quit) while `apply` writes: its
 // temporary is removed all the same, the old output is as it was, and the
 // signal still ends the program. Sent from here while the temporary exists,

@@ -250,6 +250,29 @@ TEST_F(PngCodecTest, DamagedFilesAreRefusedByName) {
     EXPECT_NE(ReadImage(Path("huge.png")).error.find("too large"), std::string::npos);
 }
 
+// Each chunk's CRC-32 guards the compressed rows; the zlib checksum over the
+// inflated rows is not checked, for every kind of PNG alike (palette files
+// were once read by OpenImageIO, which checked it).
+TEST_F(PngCodecTest, TheZlibChecksumIsLeftToTheChunksCrc) {
+    const Bytes palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    for (const PngRecipe& recipe : {PngRecipe{4, 3, 2, 3, {{"PLTE", palette}}}, PngRecipe{5, 3, 8, 2, {}}}) {
+        SCOPED_TRACE(recipe.colorType);
+        const Bytes good = MakePng(recipe, Ramp(recipe.height, recipe.colorType == 3 ? 1 : 15));
+        Bytes odd = good;
+        const std::size_t type = std::size_t(std::search(odd.begin(), odd.end(), "IDAT", "IDAT" + 4) - odd.begin());
+        const std::size_t length = (std::size_t(odd[type - 4]) << 24) | (std::size_t(odd[type - 3]) << 16) |
+                                   (std::size_t(odd[type - 2]) << 8) | odd[type - 1];
+        odd[type + 4 + length - 1] ^= 0xff;  // the last byte of the zlib checksum
+        const std::uint32_t crc = std::uint32_t(crc32(0, &odd[type], uInt(4 + length)));
+        for (int k = 0; k < 4; ++k) odd[type + 4 + length + std::size_t(k)] = std::uint8_t(crc >> (24 - 8 * k));
+        std::string error;
+        std::unique_ptr<ImageRowReader> intact = OpenImageReader(Save("good.png", good), error);
+        std::unique_ptr<ImageRowReader> unchecked = OpenImageReader(Save("odd.png", odd), error);
+        ASSERT_TRUE(intact && unchecked) << error;
+        EXPECT_EQ(ReadAll(*unchecked), ReadAll(*intact));
+    }
+}
+
 // What the studio writes, band by band with the bands encoded on several
 // threads out of order, OpenImageIO reads back exactly; and the file is
 // sound throughout (every chunk's CRC, and the zlib stream's checksum).

@@ -139,6 +139,8 @@ TEST_F(TintoraScenes, ParameterBlockOfAnotherLayoutIsRefused) {
         retyped.push_back({Block(*model).GetParameterType(i), nullptr, 1, DWORD(i)});
     model->DeleteThis();
     std::vector<ParamBlockDescID> fewer(retyped.begin(), retyped.end() - 1);
+    std::vector<ParamBlockDescID> lastRetyped = retyped;
+    lastRetyped.back().type = TYPE_FLOAT;  // the source colour, checked like the first
     retyped[PB_SAT_GAIN].type = TYPE_INT;
     const struct {
         std::vector<ParamBlockDescID> layout;
@@ -146,6 +148,7 @@ TEST_F(TintoraScenes, ParameterBlockOfAnotherLayoutIsRefused) {
     } cases[] = {
         {fewer, "holds 20 parameters where its class has 21"},
         {retyped, "has parameter 5 as an int where its class has a float"},
+        {lastRetyped, "has parameter 20 as a float where its class has a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -4,13 +4,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/resources.h"
 #include "host/ui.h"
 #include "studio/core/module_loader.h"
+#include "studio/core/plugin_folder.h"
 #include "studio/ui/custom_controls.h"
 #include "studio/ui/material_editor_host.h"
 #include "studio/ui/resource_registry.h"
@@ -38,10 +38,17 @@ void ExpectSameDialog(const ResourceDialog& a, const ResourceDialog& b) {
     }
 }
 
+// The module as the programs find it: in TINTORA_PLUGIN_PATH when set, else
+// in the plugins folder beside this program's folder.
+std::string ModulePath() {
+    std::string error;
+    const std::string folder = studio::PluginFolder("", error);
+    EXPECT_EQ(error, "");
+    return folder + "/TINTORA.dlm";
+}
+
 TEST(ModuleResourcesTest, ModuleExportsTheSameTemplatesAndImages) {
-    const char* folder = std::getenv("TINTORA_PLUGIN_PATH");
-    ASSERT_NE(folder, nullptr);
-    const std::string path = std::string(folder) + "/TINTORA.dlm";
+    const std::string path = ModulePath();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     const auto* table = static_cast<const ResourceTable*>(dlsym(module, MODULE_RESOURCES_SYMBOL));
@@ -66,7 +73,7 @@ namespace {
 TEST(ModuleResourcesTest, LoadedModuleRollupsAreBuiltThroughItsInstanceHandle) {
     studio::ModuleRegistry registry;
     const int customBefore = studio::CustomControlsInitCount();
-    const auto problems = registry.LoadModule(std::string(std::getenv("TINTORA_PLUGIN_PATH")) + "/TINTORA.dlm");
+    const auto problems = registry.LoadModule(ModulePath());
     ASSERT_TRUE(problems.empty()) << problems.front();
     ASSERT_EQ(registry.Modules().size(), 1u);
     EXPECT_EQ(studio::CustomControlsInitCount(), customBefore + 1);  // the entry point registered the controls
