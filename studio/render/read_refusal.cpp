@@ -54,7 +54,7 @@ bool SaysCutShort(const std::string& text) {
 std::string LibraryTextLine(const std::string& path, const std::string& why) {
     std::string text = why;
     if (!path.empty())
-        for (const std::string& quoted : {" (\"" + path + "\")", "\"" + path + "\"", path + ": "})
+        for (const std::string& quoted : {" (\"" + path + "\")", " \"" + path + "\"", "\"" + path + "\"", path + ": "})
             EraseAll(text, quoted);
     std::vector<std::string> lines;
     std::set<std::string> shapes;

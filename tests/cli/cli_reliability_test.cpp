@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,36 @@ TEST_P(SignalDuringApply, LeavesNoTemporaryAndTheOldOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringApply, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// A replacement is flushed to disk before it is renamed over the file, and
+// its folder after, for scenes and images alike: a preloaded library logs
+// every fsync and rename of the program in order.
+TEST(Durability, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfter) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a preloaded library would come before the sanitizer's runtime";
+#endif
+    TempFolder dir;
+    ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(8, 8)), "");
+    const std::string log = dir / "calls.log";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"scene", "new", dir / "look.tnts"}, {"apply", dir / "in.png", dir / "out.png"}}) {
+        SCOPED_TRACE(args[0]);
+        fs::remove(log);
+        const std::string target = args.back();
+        const auto result = RunTintora(args, {{"LD_PRELOAD", FLUSH_LOG_SHIM}, {"TINTORA_TEST_FLUSH_LOG", log}});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> calls;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) calls.push_back(line);
+        const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.starts_with("rename " + dir.path.string() + "/.") && call.ends_with(" " + target);
+        });
+        ASSERT_NE(renamed, calls.end()) << "no rename onto the target";
+        const std::string temporary = renamed->substr(7, renamed->size() - 8 - target.size());
+        EXPECT_NE(std::find(calls.begin(), renamed, "fsync " + temporary), renamed) << "the temporary flushed first";
+        EXPECT_NE(std::find(renamed, calls.end(), "fsync " + dir.path.string()), calls.end()) << "the folder after";
+    }
+}
 
 // A signal ignored when the program starts (under nohup) stays ignored: a
 // hang-up mid-write neither ends the program nor costs the output.

@@ -106,6 +106,10 @@ TEST(BoundedRead, ExrHeaderClaimsBeyondTheFileAreRefusedBeforeTheyAreAllocated) 
         {"tall window", Attribute("dataWindow", "box2i", 16, window + Word(0) + Word(59999)),
          "cannot read the image (an OpenEXR header claims 480000 bytes for its table of chunks, more than the file "
          "holds)"},
+        // Multi-part and deep files state their count of chunks outright.
+        {"chunk count", Attribute("chunkCount", "int", 4, Word(50000000)),
+         "cannot read the image (an OpenEXR header claims 400000000 bytes for its table of chunks, more than the "
+         "file holds)"},
     };
     for (const auto& forged : cases) {
         for (const bool multiPart : {false, true}) {

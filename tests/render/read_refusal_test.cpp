@@ -22,6 +22,7 @@ TEST(ImageReadRefusal, FoldsALibrarysTextIntoOneLine) {
               "Decoding error at scanline 63, incorrect data check"},
              {"first\nsecond\n\nfirst", "first; second"},
              {"/shots/a.jpg: bad header", "bad header"},
+             {"Cannot read image file \"/shots/a.jpg\". Missing channels", "Cannot read image file. Missing channels"},
              {"the file ends at row 3 (Read Error)", "the file ends at row 3 (Read Error)"},
              {"a.jpg is short", "a.jpg is short"}})  // only the whole path is dropped
         // clang-format on
