@@ -101,18 +101,24 @@ TEST_F(StudioWindowKeysTest, SpinnerMenuSetsAndDeletesKeys) {
     EXPECT_EQ(Mark(kSwatch), KeyMark::AtKey);
 }
 
-// The time bar's key buttons go to the texture's keys; a spinner's menu to
-// its own parameter's.
+// The time bar's key buttons go to the texture's keys, the last parameter's
+// (the source colour) as any other's; a spinner's menu to its own
+// parameter's.
 TEST_F(StudioWindowKeysTest, PreviousAndNextKeyGoToTheKeys) {
     ASSERT_TRUE(Block().SetKey(PB_BRIGHTNESS, 10 * kFrame, 5.0f));
     ASSERT_TRUE(Block().SetKey(PB_CONTRAST, 40 * kFrame, 50.0f));
+    ASSERT_EQ(PB_SOURCE_COLOR, Block().NumParams() - 1);
+    ASSERT_TRUE(Block().SetKey(PB_SOURCE_COLOR, 60 * kFrame, studio::ParamValue(Color(0.5f, 0.25f, 1.0f))));
     window->SetFrame(25);
-    EXPECT_EQ(MarkedFrames(), (std::vector<int>{10, 40}));
+    EXPECT_EQ(MarkedFrames(), (std::vector<int>{10, 40, 60}));
     studio::qt::TimeBar* bar = window->Time();
     QTest::mouseClick(bar->NextKeyButton(), Qt::LeftButton);
     EXPECT_EQ(window->FrameField()->value(), 40);
     EXPECT_EQ(window->Session().Time(), 40 * kFrame);
+    QTest::mouseClick(bar->NextKeyButton(), Qt::LeftButton);
+    EXPECT_EQ(window->Session().Time(), 60 * kFrame);
     EXPECT_FALSE(bar->NextKeyButton()->isEnabled());
+    QTest::mouseClick(bar->PreviousKeyButton(), Qt::LeftButton);
     QTest::mouseClick(bar->PreviousKeyButton(), Qt::LeftButton);
     EXPECT_EQ(window->TimeSlider()->value(), 10);
     EXPECT_FALSE(bar->PreviousKeyButton()->isEnabled());
