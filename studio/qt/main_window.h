@@ -107,6 +107,10 @@ public:
     bool EnterSubTexture(int slot);
     bool LeaveSubTexture();
     void SetFrame(int frame);
+    /// Where the scene dialogs start: the scene's own file, else the folder
+    /// of the last scene opened or saved, else the working folder; never
+    /// the last image folder.
+    QString SceneDialogStart() const;
     /// Lists in one dialog what the open scene could not load (missing
     /// images, unknown classes); nothing when it loaded whole.
     void ReportLoadWarnings();
@@ -162,6 +166,7 @@ private:
     ImageLoader* loader = nullptr;
     QProgressBar* busyIndicator = nullptr;
     unsigned openingScene = 0;                 // counts the scenes opened or made: a late one is dropped
+    QString sceneFolder;                       // of the last scene opened or saved
     std::optional<TextureChoice> readyChoice;  // a bitmap whose image was read, for the chooser to answer
     QLabel* pathLabel = nullptr;
     QAction* undoAction = nullptr;

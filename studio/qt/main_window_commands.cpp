@@ -1,6 +1,7 @@
 // The main window's menus, time bar and commands.
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,7 +31,9 @@ void MainWindow::BuildMenus() {
     file->addAction(tr("&New"), QKeySequence::New, this, [this] { NewScene(); });
     file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { OpenScene(); });
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { SaveScene(); });
-    file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveSceneAs(); });
+    // Spelled out: the platform's Save As key may be none (it is under some
+    // desktops and offscreen).
+    file->addAction(tr("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveSceneAs(); });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
@@ -39,6 +42,7 @@ void MainWindow::BuildMenus() {
                                  [this] { Run([] { TheUndoStack().Undo(); }); });
     redoAction = edit->addAction(tr("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
                                  [this] { Run([] { TheUndoStack().Redo(); }); });
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     undoHistoryMenu = edit->addMenu(tr("Undo &History"));
     connect(undoHistoryMenu, &QMenu::aboutToShow, this, [this] { FillUndoHistoryMenu(); });
 
@@ -146,14 +150,21 @@ bool MainWindow::NewScene() {
         return false;
     }
     ShowSceneRange();
+    SetFrame(timeBar->Start());  // a new scene starts at its first frame
     return true;
+}
+
+QString MainWindow::SceneDialogStart() const {
+    if (!session->Path().empty()) return QString::fromStdString(session->Path());
+    return sceneFolder.isEmpty() ? QDir::currentPath() : sceneFolder;
 }
 
 bool MainWindow::OpenScene() {
     if (!MaybeSave()) return false;
     const QString path = hooks.openFile
                              ? hooks.openFile()
-                             : QFileDialog::getOpenFileName(this, tr("Open Scene"), QString(), SceneFilter());
+                             : QFileDialog::getOpenFileName(this, tr("Open Scene"),
+                                                            QFileInfo(SceneDialogStart()).path(), SceneFilter());
     return !path.isEmpty() && OpenScene(path);
 }
 
@@ -171,6 +182,7 @@ bool MainWindow::OpenSceneWithImages(const QString& path, unsigned opening,
         ReportProblem(tr("Open"), problem);
         return false;
     }
+    sceneFolder = QFileInfo(path).absolutePath();
     if (!toRead.empty()) {
         ReadImagesThenOpen(path, opening, toRead);
         return true;
@@ -205,11 +217,14 @@ bool MainWindow::SaveScene() {
 bool MainWindow::SaveSceneAs() {
     // The dialog would ask about the name as typed, not about the one with
     // ".tnts" added: the question is asked here, of the file really written.
-    QString path = hooks.saveFile ? hooks.saveFile()
-                                  : QFileDialog::getSaveFileName(this, tr("Save Scene"), QString(), SceneFilter(),
-                                                                 nullptr, QFileDialog::DontConfirmOverwrite);
+    QString path = hooks.saveFile
+                       ? hooks.saveFile()
+                       : QFileDialog::getSaveFileName(this, tr("Save Scene"), SceneDialogStart(), SceneFilter(),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".tnts");
+    // "look_v1.2" is a name, not a name with an extension: the Open filter
+    // would hide it without ".tnts".
+    if (!path.endsWith(QStringLiteral(".tnts"), Qt::CaseInsensitive)) path += QStringLiteral(".tnts");
     if (QFileInfo::exists(path) && !ConfirmOverwrite(path)) return false;
     return SaveTo(path);
 }
@@ -228,6 +243,7 @@ bool MainWindow::SaveTo(const QString& path) {
         ReportProblem(tr("Save"), problem);
         return false;
     }
+    sceneFolder = QFileInfo(path).absolutePath();
     statusBar()->showMessage(tr("Saved %1").arg(path), 5000);
     return true;
 }

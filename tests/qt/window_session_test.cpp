@@ -107,7 +107,7 @@ TEST_F(StudioWindowSessionTest, UndoAndRedoWithTheKeyboard) {
     QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 1.0f, 1e-4f);
     EXPECT_EQ(EditText(kBrightnessEdit), "1.0");
-    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // redo's other key
     EXPECT_NE(Slot(MAP_SAT_GAIN), nullptr);
     EXPECT_EQ(ButtonText(kSatGainMap), "M");
     EXPECT_TRUE(RedoNames().empty());
@@ -260,6 +260,31 @@ TEST_F(StudioWindowSessionTest, OpensTheFirstTintoraRootBehindOtherTextures) {
     EXPECT_EQ(window->Session().Root(), window->Session().CurrentScene()->RootTexmap(1));
     EXPECT_EQ(window->Session().Edited(), window->Session().Root());
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 45.0f);
+}
+
+// The file conventions of desktop programs: Ctrl+Shift+S saves as, a name
+// with a dot of its own still gets ".tnts", the scene dialogs start at the
+// scene (then at the folder of the last one), and New starts at the first
+// frame.
+TEST_F(StudioWindowSessionTest, FileConventionsOfDesktopPrograms) {
+    const test_support::TempDir folder;
+    int asked = 0;
+    window->Hooks().saveFile = [&] {
+        ++asked;
+        return QString::fromStdString(folder / "look_v1.2");
+    };
+    window->Hooks().unsavedChanges = [] { return QMessageBox::Discard; };
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window->Session().Path(), folder / "look_v1.2.tnts");
+    EXPECT_EQ(window->SceneDialogStart().toStdString(), folder / "look_v1.2.tnts");
+
+    window->SetFrame(30);
+    ASSERT_TRUE(window->NewScene());
+    EXPECT_EQ(window->FrameField()->value(), window->Time()->Start());
+    EXPECT_EQ(window->Session().Time(), window->Time()->Start() * TICKS_PER_FRAME);
+    EXPECT_EQ(window->SceneDialogStart().toStdString(), folder.path.string()) << "the last scene's folder";
 }
 
 // Save As adds ".tnts" to a name typed without it, and asks before it
