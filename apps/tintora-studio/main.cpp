@@ -59,6 +59,17 @@ int AnswerAboutTheProgram(int argc, char** argv) {
 
 void Fail(const std::string& message) { std::fprintf(stderr, "tintora-studio: %s\n", message.c_str()); }
 
+// Whether the window has nowhere to open: on X11 and Wayland desktops, no
+// platform named and no display to connect to. Qt would abort there.
+bool NoDisplay() {
+#if defined(__linux__)
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
 // Renders the window once every preview picture is on show and writes it as a PNG.
 int WriteScreenshot(studio::qt::MainWindow& window, const QString& file) {
     QEventLoop loop;
@@ -88,6 +99,10 @@ int main(int argc, char** argv) {
     // A screenshot needs no display.
     if (WantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (NoDisplay()) {
+        Fail("no display to open the window on (DISPLAY is not set); --screenshot FILE renders it without one");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
