@@ -34,6 +34,18 @@ QString Fitted(const QString& text, const QFontMetrics& metrics, int width) {
     return shorter;
 }
 
+// Steps a spinner's field takes for a key: Up and Down one, Page Up and Page
+// Down ten; none for other keys.
+int StepsOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Up: return 1;
+    case Qt::Key_Down: return -1;
+    case Qt::Key_PageUp: return 10;
+    case Qt::Key_PageDown: return -10;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 EditWidget::EditWidget(HWND window, ActionRunner& runner, QWidget* parent)
@@ -74,10 +86,17 @@ void EditWidget::Commit() {
 }
 
 bool EditWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == line && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && line->isModified()) {
+    if (watched != line || event->type() != QEvent::KeyPress) return ControlWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape && line->isModified()) {
         line->setModified(false);
         Sync();
+        line->selectAll();
+        return true;
+    }
+    if (const int steps = StepsOfKey(key)) {
+        Commit();  // a value being typed counts first
+        Act([this, steps] { StepSpinnerOfEdit(Handle(), steps); });
         line->selectAll();
         return true;
     }

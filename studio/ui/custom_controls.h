@@ -37,6 +37,9 @@ bool CancelSpinner(HWND spinner);
 // finite number is dropped and the value shown again.
 bool TypeInEdit(HWND edit, const std::string& text);
 bool CommitEdit(HWND edit);
+// Steps the spinner of `edit` from the keyboard (Up/Down, PgUp/PgDn) by
+// `steps`: a press, a drag and a release, so one change and one undo step.
+bool StepSpinnerOfEdit(HWND edit, int steps);
 
 // Swatch: begin (SWATCH_BEGIN), choose colours live (SWATCH_CHANGED, high word 0), then end
 // (SWATCH_END, high word 1) or cancel (the colour at the start comes back; SWATCH_END,

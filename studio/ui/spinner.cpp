@@ -195,6 +195,13 @@ bool CommitEdit(HWND edit) {
     return true;
 }
 
+bool StepSpinnerOfEdit(HWND edit, int steps) {
+    HWND spinner = nullptr;
+    if (!EditsSpinner(edit, spinner) || !PressSpinner(spinner)) return false;
+    DragSpinner(spinner, steps);
+    return ReleaseSpinner(spinner);
+}
+
 std::size_t LiveSpinnerHandles() { return LiveHandles().size(); }
 
 }  // namespace studio

@@ -126,8 +126,8 @@ TEST(StudioProgram, HelpAndVersionNeedNoDisplay) {
 // Without a display the window says so in one line, and how to render it
 // without one, instead of aborting.
 TEST(StudioProgram, WithoutADisplayItSaysSo) {
-    const RunResult run =
-        RunProgram(TINTORA_STUDIO_PROGRAM, {}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    const RunResult run = RunProgram(TINTORA_STUDIO_PROGRAM, {},
+                                     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.err,
               "tintora-studio: no display to open the window on (DISPLAY is not set); --screenshot FILE renders it "

@@ -13,6 +13,7 @@
 
 #include "resources/tintora_ids.h"
 #include "studio/qt/combo_widget.h"
+#include "studio/qt/edit_widget.h"
 #include "studio/qt/swatch_widget.h"
 #include "studio/ui/custom_controls.h"
 #include "window_fixture.h"
@@ -68,6 +69,27 @@ TEST_F(StudioWindowTest, DraggingASpinnerWritesTheParameterAndMirror) {
     EXPECT_EQ(UndoNames().size(), 3u);
     // Brightness has no mirror.
     EXPECT_EQ(SpinnerValue(kValOffsetSpin), 0.0f);
+}
+
+// In a spinner's focused field, Up and Down step the value once and Page Up
+// and Page Down ten times, each press one undo step; a value being typed
+// counts first.
+TEST_F(StudioWindowTest, ArrowAndPageKeysStepAFocusedField) {
+    QLineEdit* line = dynamic_cast<studio::qt::EditWidget*>(Widget(kBrightnessEdit))->Line();
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 0.1f, 1e-4f);
+    QTest::keyClick(line, Qt::Key_PageUp);
+    EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 1.1f, 1e-4f);
+    QTest::keyClick(line, Qt::Key_Down);
+    QTest::keyClick(line, Qt::Key_PageDown);
+    EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 0.0f, 1e-4f);
+    EXPECT_EQ(EditText(kBrightnessEdit), "0.0");
+    EXPECT_EQ(UndoNames().size(), 4u);
+    line->selectAll();
+    QTest::keyClicks(line, "20");
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 20.1f, 1e-4f);
 }
 
 TEST_F(StudioWindowTest, ClickingASpinnerStepsOnce) {
