@@ -70,7 +70,7 @@ void EditWidget::Sync() {
     const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line);
     const QString shown = Fitted(text, line->fontMetrics(), width() - 2 * frame - 2 * TextMargin);
     if (line->text() != shown) line->setText(shown);
-    line->setToolTip(shown == text ? QString() : text);
+    if (!refused) line->setToolTip(shown == text ? QString() : text);
     line->setModified(false);
     line->setEnabled(!w->HasStyle(window_style::Disabled));
 }
@@ -78,17 +78,31 @@ void EditWidget::Sync() {
 void EditWidget::Commit() {
     if (!line->isModified()) return;
     line->setModified(false);
-    const std::string typed = line->text().toStdString();
-    Act([this, typed] {
-        TypeInEdit(Handle(), typed);
-        CommitEdit(Handle());
+    const QString typed = line->text();
+    bool read = true;
+    Act([&] {
+        TypeInEdit(Handle(), typed.toStdString());
+        read = CommitEdit(Handle());
     });
+    ShowRefused(read ? QString() : typed);
+}
+
+// Text that is not a number is not taken: the field keeps its value and
+// says so with a red frame and its tooltip until a value is taken.
+void EditWidget::ShowRefused(const QString& typed) {
+    refused = !typed.isEmpty();
+    line->setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 1px solid #d02828; }") : QString());
+    if (refused)
+        line->setToolTip(tr("\u201c%1\u201d is not a number; the value stays as it was").arg(typed));
+    else
+        Sync();  // the tooltip back to what the value needs
 }
 
 bool EditWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched != line || event->type() != QEvent::KeyPress) return ControlWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape && line->isModified()) {
+        ShowRefused({});
         line->setModified(false);
         Sync();
         line->selectAll();

@@ -92,6 +92,24 @@ TEST_F(StudioWindowTest, ArrowAndPageKeysStepAFocusedField) {
     EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 20.1f, 1e-4f);
 }
 
+// Text that is not a number leaves the value as it was and marks the field,
+// saying why, until a number is taken.
+TEST_F(StudioWindowTest, TextThatIsNotANumberIsMarkedOnTheField) {
+    QLineEdit* line = dynamic_cast<studio::qt::EditWidget*>(Widget(kBrightnessEdit))->Line();
+    for (const char* typed : {"1,5", "ten"}) {
+        TypeIntoEdit(kBrightnessEdit, typed);
+        EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 0.0f);
+        EXPECT_TRUE(line->styleSheet().contains("border")) << typed;
+        EXPECT_TRUE(line->toolTip().contains(typed)) << line->toolTip().toStdString();
+        EXPECT_TRUE(line->toolTip().contains("not a number")) << line->toolTip().toStdString();
+    }
+    EXPECT_TRUE(UndoNames().empty());
+    TypeIntoEdit(kBrightnessEdit, "2");
+    EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 2.0f);
+    EXPECT_TRUE(line->styleSheet().isEmpty());
+    EXPECT_FALSE(line->toolTip().contains("not a number"));
+}
+
 TEST_F(StudioWindowTest, ClickingASpinnerStepsOnce) {
     QWidget* spinner = Widget(kContrastSpin);
     QTest::mouseClick(spinner, Qt::LeftButton, {}, QPoint(spinner->width() / 2, 1));
