@@ -130,6 +130,7 @@ private:
     void ShowSceneRange();
     void ReportMovedKeys();
     void SetKey(int param, bool on);
+    void ResetToDefault(int param);
     void UpdateActions();
     void UpdateTitle();
     void FillSubTextureMenu();

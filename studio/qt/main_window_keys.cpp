@@ -50,7 +50,28 @@ void MainWindow::ShowControlMenu(ControlWidget& control, const QPoint& globalPos
     };
     goTo(tr("Go to Previous Key"), previous);
     goTo(tr("Go to Next Key"), next);
+    if (TintoraParams[param].type != TYPE_RGBA) {
+        keyMenu->addSeparator();
+        keyMenu->addAction(tr("Reset to Default"), this, [this, param] { ResetToDefault(param); });
+    }
     keyMenu->popup(globalPos);
+}
+
+// Writes the parameter's default at the current time as an edit would
+// (Auto Key decides whether that is a key), as one undo step.
+void MainWindow::ResetToDefault(int param) {
+    Run([this, param] {
+        ParamBlock* block = ParamsOf(session->Edited());
+        if (!block) return;
+        const float value = TintoraParams[param].defaultValue;
+        UndoStack& undo = TheUndoStack();
+        undo.Begin();
+        if (TintoraParams[param].type == TYPE_FLOAT)
+            block->SetValue(param, session->Time(), value);
+        else
+            block->SetValue(param, session->Time(), int(value));
+        undo.Accept("Reset to Default");
+    });
 }
 
 // Writes a key of the present value at the current time (on), or deletes

@@ -21,7 +21,7 @@ using studio::qt::KeyMark;
 
 constexpr int kBasicHueSpin = IDC_BASIC_HUE_SPIN, kHueOffsetSpin = IDC_HUE_OFFSET_SPIN,
               kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kContrastSpin = IDC_CONTRAST_SPIN;
-constexpr int kSwatch = IDC_SOURCE_SWATCH;
+constexpr int kSwatch = IDC_SOURCE_SWATCH, kContrastEdit = IDC_CONTRAST_EDIT;
 constexpr TimeValue kFrame = TICKS_PER_FRAME;
 
 class StudioWindowKeysTest : public StudioWindowTest {
@@ -99,6 +99,27 @@ TEST_F(StudioWindowKeysTest, SpinnerMenuSetsAndDeletesKeys) {
     MenuAction(kSwatch, "Set Key")->trigger();
     EXPECT_EQ(Block().NumKeys(PB_SOURCE_COLOR), 1);
     EXPECT_EQ(Mark(kSwatch), KeyMark::AtKey);
+}
+
+// A spinner's menu puts its parameter back to its default, as one undo step
+// and as an edit would (with Auto Key on, a key where it is animated).
+TEST_F(StudioWindowKeysTest, ResetToDefaultFromTheSpinnerMenu) {
+    TypeIntoEdit(kContrastEdit, "40");
+    ASSERT_EQ(FloatParam(PB_CONTRAST), 40.0f);
+    MenuAction(kContrastSpin, "Reset to Default")->trigger();
+    EXPECT_EQ(FloatParam(PB_CONTRAST), 100.0f);
+    EXPECT_EQ(Block().NumKeys(PB_CONTRAST), 0);
+    EXPECT_EQ(UndoNames().front(), "Reset to Default");
+    window->UndoAction()->trigger();
+    EXPECT_EQ(FloatParam(PB_CONTRAST), 40.0f);
+
+    ASSERT_TRUE(Block().SetKey(PB_CONTRAST, 10 * kFrame, 60.0f));
+    QTest::mouseClick(window->AutoKeyButton(), Qt::LeftButton);
+    window->SetFrame(20);
+    MenuAction(kContrastSpin, "Reset to Default")->trigger();
+    EXPECT_EQ(Block().NumKeys(PB_CONTRAST), 2);
+    EXPECT_EQ(FloatParam(PB_CONTRAST, 20 * kFrame), 100.0f);
+    EXPECT_EQ(FloatParam(PB_CONTRAST, 10 * kFrame), 60.0f);
 }
 
 // The time bar's key buttons go to the texture's keys, the last parameter's
