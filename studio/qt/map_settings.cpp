@@ -38,9 +38,15 @@ QColor ShownColor(const Color& c) {
     return QColor(byte(c.r), byte(c.g), byte(c.b));
 }
 
+// A border of its own makes the style draw the colour flat, as it is; a
+// background alone is shaded by the button's bevel.
 void ShowColor(QPushButton* button, const Color& c) {
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(ShownColor(c).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid palette(mid); border-radius: 2px; }")
+            .arg(ShownColor(c).name()));
 }
+
+Color ColorOf(const QColor& c) { return Color(float(c.redF()), float(c.greenF()), float(c.blueF())); }
 
 }  // namespace
 
@@ -153,15 +159,7 @@ QWidget* MapSettingsPanel::MakeField(Entry& entry, int param, QWidget* parent) {
     case TYPE_RGBA: {
         auto* field = new QPushButton(parent);
         field->setAutoDefault(false);
-        connect(field, &QPushButton::clicked, this, [this, map, param, field] {
-            Color now;
-            Interval valid = WHOLE_INTERVAL;
-            BlockOf(map)->GetValue(param, time, now, valid);
-            const QColor chosen = QColorDialog::getColor(ShownColor(now), field);
-            if (!chosen.isValid()) return;
-            const Color c(float(chosen.redF()), float(chosen.greenF()), float(chosen.blueF()));
-            Edit(map, param, [this, map, param, c] { BlockOf(map)->SetValue(param, time, c); });
-        });
+        connect(field, &QPushButton::clicked, this, [this, map, param] { PickColor(map, param); });
         return field;
     }
     default: {
@@ -201,8 +199,36 @@ void MapSettingsPanel::Refresh() {
     }
 }
 
+// The colour changes live while the dialog is open, all of it one undo
+// step; Cancel takes it back. The dialog is the window's child, not the
+// swatch's, so it keeps the usual style.
+void MapSettingsPanel::PickColor(StandardTexmap* map, int param) {
+    Color before;
+    Interval valid = WHOLE_INTERVAL;
+    BlockOf(map)->GetValue(param, time, before, valid);
+    QColorDialog dialog(ShownColor(before), window());
+    runner.Run([] { TheUndoStack().Begin(); });
+    connect(&dialog, &QColorDialog::currentColorChanged, this, [this, map, param](const QColor& c) {
+        if (c.isValid()) runner.Run([&] { BlockOf(map)->SetValue(param, time, ColorOf(c)); });
+    });
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    const std::string name = StepName(map, param);
+    runner.Run([&] {
+        if (!chosen) {
+            TheUndoStack().Cancel();
+            return;
+        }
+        BlockOf(map)->SetValue(param, time, ColorOf(dialog.selectedColor()));
+        TheUndoStack().Accept(name.c_str());
+    });
+}
+
+std::string MapSettingsPanel::StepName(StandardTexmap* map, int param) {
+    return std::string(map->ClassNameText()) + " " + map->ParamNames()[std::size_t(param)];
+}
+
 void MapSettingsPanel::Edit(StandardTexmap* map, int param, const std::function<void()>& change) {
-    const std::string name = std::string(map->ClassNameText()) + " " + map->ParamNames()[std::size_t(param)];
+    const std::string name = StepName(map, param);
     runner.Run([&] {
         UndoStack& undo = TheUndoStack();
         undo.Begin();

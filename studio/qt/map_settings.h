@@ -58,6 +58,8 @@ private:
     QWidget* MakeField(Entry& entry, int param, QWidget* parent);
     void Refresh();
     void Edit(StandardTexmap* map, int param, const std::function<void()>& change);
+    void PickColor(StandardTexmap* map, int param);
+    static std::string StepName(StandardTexmap* map, int param);
     void TakeFile(StandardTexmap* map, const QString& path);
     void UseFile(StandardTexmap* map, const std::string& file, const CachedImageResult& read);
     const Entry* Find(int slot) const;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -160,6 +162,48 @@ TEST_F(StudioWindowMapsTest, StandardTextureSettingsAreEditedAndUndone) {
     window->UndoAction()->trigger();
     EXPECT_FLOAT_EQ(tilesNow(), before);
     EXPECT_FLOAT_EQ(float(tiles->value()), before) << "the field shows the value undone";
+}
+
+// A colour setting's swatch shows the colour as it is and opens a plainly
+// styled dialog that changes the colour live; Cancel takes it back, OK keeps
+// it as one undo step.
+TEST_F(StudioWindowMapsTest, ColourSettingsChangeLiveAndCancelTakesThemBack) {
+    studio::qt::MapSettingsPanel& settings = window->MapSettings();
+    Assign(kSatGainMap, TextureKind::Checker);
+    auto* swatch = qobject_cast<QPushButton*>(settings.Field(MAP_SAT_GAIN, CheckerTex::COLOR1));
+    ASSERT_NE(swatch, nullptr);
+    auto* checker = dynamic_cast<CheckerTex*>(Slot(MAP_SAT_GAIN));
+    const auto colour = [&] {
+        Color c;
+        Interval valid = WHOLE_INTERVAL;
+        checker->ParamBlock()->GetValue(CheckerTex::COLOR1, 0, c, valid);
+        return c;
+    };
+    const Color before = colour();
+    const std::size_t steps = UndoNames().size();
+    for (const bool accept : {false, true}) {
+        Color whileOpen;
+        QString dialogStyle = QStringLiteral("unset");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialogStyle = dialog->styleSheet() + dialog->parentWidget()->styleSheet();
+            dialog->setCurrentColor(QColor(255, 0, 0));
+            whileOpen = colour();
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        EXPECT_EQ(dialogStyle, "") << "the dialog inherits no swatch's style";
+        EXPECT_EQ(whileOpen, Color(1.0f, 0.0f, 0.0f)) << accept;
+        EXPECT_EQ(colour(), accept ? Color(1.0f, 0.0f, 0.0f) : before);
+        EXPECT_EQ(UndoNames().size(), steps + (accept ? 1 : 0));
+    }
+    EXPECT_EQ(UndoNames().front(), "Checker Color 1");
+    EXPECT_TRUE(swatch->styleSheet().contains("#ff0000")) << swatch->styleSheet().toStdString();
+    EXPECT_TRUE(swatch->styleSheet().contains("border")) << "drawn flat, not lightened by a bevel";
 }
 
 // A bitmap's file is typed or chosen; one that cannot be read is refused
