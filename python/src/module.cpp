@@ -160,7 +160,7 @@ PYBIND11_MODULE(_tintora, m) {
             "set_map",
             [](TextureObject& texture, const std::string& slot, py::object spec) {
                 const std::string text = spec.is_none() ? std::string("none") : py::str(spec).cast<std::string>();
-                // An image path in the spec would be cut at the byte.
+                // An image path in the map description would be cut at the NUL byte.
                 if (text.find('\0') != std::string::npos)
                     throw tintora_cli::UsageError("embedded null byte in the map spec " +
                                                   py::repr(spec).cast<std::string>());

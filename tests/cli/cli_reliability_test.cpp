@@ -107,6 +107,17 @@ TEST_P(ConcurrentSceneSet, EveryChangeLands) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, ConcurrentSceneSet, ::testing::Values(2, 4));
 
+// Waits (up to two minutes) for the temporary beside in.png and out.png to
+// appear: it exists from the start of the write to its end.
+bool TemporaryAppears(const TempFolder& dir) {
+    for (auto waited = std::chrono::milliseconds(0); waited < std::chrono::minutes(2);
+         waited += std::chrono::milliseconds(5)) {
+        if (dir.Files().size() >= 3) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 // A signal while `apply` writes its output (its source made slow so that
 // the signal arrives mid-write): the program exits with 128 + the signal's
 // number, its temporary is gone and the old output is as it was.
@@ -119,12 +130,7 @@ TEST_P(SignalDuringApply, LeavesNoTemporaryAndTheOldOutput) {
     std::ofstream(dir / "out.png") << "the old output";
     RunningTintora program({"apply", dir / "in.png", dir / "out.png", "--threads", "1"},
                            {{"TINTORA_TEST_SOURCE_DELAY_MS", "600000"}});
-    // Waits (as long as it takes) for the temporary to appear: it exists from
-    // the start of the write to its end.
-    for (auto waited = std::chrono::milliseconds(0); dir.Files().size() < 3; waited += std::chrono::milliseconds(5)) {
-        ASSERT_LT(waited, std::chrono::minutes(2)) << "no temporary appeared";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(TemporaryAppears(dir)) << "no temporary appeared";
     ASSERT_EQ(kill(program.Pid(), signal), 0);
     const auto result = program.Finish();
     EXPECT_EQ(result.signal, 0) << "ended by the signal, not by its handler";
@@ -174,10 +180,7 @@ TEST(IgnoredSignals, AHangupUnderNohupIsIgnored) {
     test_support::RunningProgram program("/usr/bin/nohup",
                                          {TINTORA_PROGRAM, "apply", dir / "in.png", dir / "out.png", "--threads", "1"},
                                          {{"TINTORA_TEST_SOURCE_DELAY_MS", "3000"}});
-    for (auto waited = std::chrono::milliseconds(0); dir.Files().size() < 3; waited += std::chrono::milliseconds(5)) {
-        ASSERT_LT(waited, std::chrono::minutes(2)) << "no temporary appeared";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(TemporaryAppears(dir)) << "no temporary appeared";
     ASSERT_EQ(kill(program.Pid(), SIGHUP), 0);
     const auto result = program.Finish();
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -202,10 +205,7 @@ TEST_P(FatalSignalDuringApply, RemovesTheTemporaryAndStillEndsTheProgram) {
     RunningTintora program({"apply", dir / "in.png", dir / "out.png", "--threads", "1"},
                            {{"TINTORA_TEST_SOURCE_DELAY_MS", "600000"}});
     setrlimit(RLIMIT_CORE, &core);
-    for (auto waited = std::chrono::milliseconds(0); dir.Files().size() < 3; waited += std::chrono::milliseconds(5)) {
-        ASSERT_LT(waited, std::chrono::minutes(2)) << "no temporary appeared";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(TemporaryAppears(dir)) << "no temporary appeared";
     ASSERT_EQ(kill(program.Pid(), signal), 0);
     const auto result = program.Finish();
     EXPECT_EQ(result.signal, signal) << "ended by the signal itself";

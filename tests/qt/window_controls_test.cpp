@@ -8,7 +8,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "resources/tintora_ids.h"
@@ -212,17 +211,7 @@ TEST_F(StudioWindowTest, ResetAsksFirst) {
 TEST_F(StudioWindowTest, SwatchDialogChangesColourLive) {
     for (const bool accept : {false, true}) {
         Color whileOpen;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->setCurrentColor(QColor(0, 255, 0));
-            whileOpen = ColorParam();
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
-        });
-        QTest::mouseClick(Widget(kSwatch), Qt::LeftButton);
+        PickInColorDialog(Widget(kSwatch), QColor(0, 255, 0), accept, [&](QColorDialog&) { whileOpen = ColorParam(); });
         EXPECT_EQ(whileOpen, Color(0.0f, 1.0f, 0.0f)) << accept;
         EXPECT_EQ(ColorParam(), accept ? Color(0.0f, 1.0f, 0.0f) : Color(1.0f, 0.0f, 0.0f));
         studio::SwatchState state{};

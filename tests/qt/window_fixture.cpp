@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "resources/tintora_ids.h"
 #include "studio/core/module_loader.h"
@@ -121,6 +122,24 @@ void StudioWindowTest::DragSpinner(int spinnerId, int pixels, Qt::KeyboardModifi
     PressSpinner(spinnerId);
     MoveSpinner(spinnerId, pixels, modifiers);
     ReleaseSpinner(spinnerId);
+}
+
+void StudioWindowTest::PickInColorDialog(QWidget* swatch, const QColor& colour, bool accept,
+                                         const std::function<void(QColorDialog&)>& whileOpen) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        opened = true;
+        dialog->setCurrentColor(colour);
+        whileOpen(*dialog);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    EXPECT_TRUE(opened) << "no colour dialog opened";
 }
 
 void StudioWindowTest::TypeIntoEdit(int editId, const QString& text, Qt::Key key) {

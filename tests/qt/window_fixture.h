@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include <QColorDialog>
 #include <QPoint>
 
 #include "studio/qt/main_window.h"
@@ -40,6 +42,10 @@ protected:
     void TypeIntoEdit(int editId, const QString& text, Qt::Key key = Qt::Key_Return);
     void ClickButton(int buttonId);
     void ClickCheckBox(int id);
+    /// Clicks `swatch` and answers the colour dialog it opens: picks
+    /// `colour`, calls `whileOpen` with the dialog, then OK or Cancel.
+    void PickInColorDialog(QWidget* swatch, const QColor& colour, bool accept,
+                           const std::function<void(QColorDialog&)>& whileOpen);
     /// Waits (without assuming how long it takes) until a preview newer than now is shown.
     void WaitForPreview();
     /// Waits (as WaitForPreview) until no image is being read.

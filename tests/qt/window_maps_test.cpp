@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -184,18 +182,10 @@ TEST_F(StudioWindowMapsTest, ColourSettingsChangeLiveAndCancelTakesThemBack) {
     for (const bool accept : {false, true}) {
         Color whileOpen;
         QString dialogStyle = QStringLiteral("unset");
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialogStyle = dialog->styleSheet() + dialog->parentWidget()->styleSheet();
-            dialog->setCurrentColor(QColor(255, 0, 0));
+        PickInColorDialog(swatch, QColor(255, 0, 0), accept, [&](QColorDialog& dialog) {
+            dialogStyle = dialog.styleSheet() + dialog.parentWidget()->styleSheet();
             whileOpen = colour();
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
         });
-        QTest::mouseClick(swatch, Qt::LeftButton);
         EXPECT_EQ(dialogStyle, "") << "the dialog inherits no swatch's style";
         EXPECT_EQ(whileOpen, Color(1.0f, 0.0f, 0.0f)) << accept;
         EXPECT_EQ(colour(), accept ? Color(1.0f, 0.0f, 0.0f) : before);
