@@ -111,6 +111,7 @@ bool EditWidget::eventFilter(QObject* watched, QEvent* event) {
     if (const int steps = StepsOfKey(key)) {
         Commit();  // a value being typed counts first
         Act([this, steps] { StepSpinnerOfEdit(Handle(), steps); });
+        ShowRefused({});  // a value is taken
         line->selectAll();
         return true;
     }

@@ -107,6 +107,12 @@ TEST_F(StudioWindowTest, TextThatIsNotANumberIsMarkedOnTheField) {
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 2.0f);
     EXPECT_TRUE(line->styleSheet().isEmpty());
     EXPECT_FALSE(line->toolTip().contains("not a number"));
+    // A value stepped in takes the mark away too.
+    TypeIntoEdit(kBrightnessEdit, "1,5");
+    ASSERT_FALSE(line->styleSheet().isEmpty());
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), 2.1f, 1e-4f);
+    EXPECT_TRUE(line->styleSheet().isEmpty());
 }
 
 TEST_F(StudioWindowTest, ClickingASpinnerStepsOnce) {
