@@ -57,7 +57,11 @@ void UndoStack::Cancel() {
     DropBrokenSteps();
 }
 
-int UndoStack::Holding() { return !marks.empty() && !restoring; }
+int UndoStack::Holding() { return !marks.empty() && !restoring && unrecorded == 0; }
+
+UndoStack::Unrecorded::Unrecorded() { ++TheUndoStack().unrecorded; }
+
+UndoStack::Unrecorded::~Unrecorded() { --TheUndoStack().unrecorded; }
 
 void UndoStack::Put(RestoreObj* record) {
     std::unique_ptr<RestoreObj> owned(record);

@@ -43,10 +43,21 @@ private:
 /// undo step. An Accept with nothing recorded pushes no step (and leaves the
 /// redo stack alone), so empty edits never clutter the history.
 ///
-/// Recording is suppressed while a step is being undone or redone: Holding()
-/// answers 0 then, and Put discards what it is given.
+/// Recording is suppressed while a step is being undone or redone, and while
+/// an Unrecorded scope lives: Holding() answers 0 then, and Put discards what
+/// it is given.
 class UndoStack final : public Hold {
 public:
+    /// Work on objects no undo step may mention (copies made for a preview):
+    /// recording them would tie the user's step to objects deleted behind it.
+    class Unrecorded {
+    public:
+        Unrecorded();
+        ~Unrecorded();
+        Unrecorded(const Unrecorded&) = delete;
+        Unrecorded& operator=(const Unrecorded&) = delete;
+    };
+
     UndoStack() = default;
     ~UndoStack() override;
     UndoStack(const UndoStack&) = delete;
@@ -97,6 +108,7 @@ private:
     std::vector<Step> redoSteps;     // next to redo at the back
     bool restoring = false;
     bool dropping = false;
+    int unrecorded = 0;  // Unrecorded scopes alive
     std::unordered_multimap<const Animatable*, TrackedRestore*> tracked;
 };
 

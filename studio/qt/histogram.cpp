@@ -19,6 +19,11 @@ void RgbHistogram::Add(const ColorRGBA* colours, int count) {
     }
 }
 
+void RgbHistogram::Add(const RgbHistogram& other) {
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        for (std::size_t bin = 0; bin < std::size_t(Bins); ++bin) counts[c][bin] += other.counts[c][bin];
+}
+
 std::uint32_t RgbHistogram::Peak() const {
     std::uint32_t peak = 0;
     for (const auto& channel : counts) peak = std::max(peak, *std::max_element(channel.begin(), channel.end()));

@@ -20,6 +20,8 @@ struct RgbHistogram {
     static int BinOf(float value);
     /// Counts the red, green and blue of `count` colours.
     void Add(const ColorRGBA* colours, int count);
+    /// Adds the counts of `other`.
+    void Add(const RgbHistogram& other);
     /// The largest count of any bin of any channel.
     std::uint32_t Peak() const;
 };

@@ -91,7 +91,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Run(const std::function<void()>& action) {
-    PreviewWorker::Pause pause(*preview);
     if (running) {  // inside another action, which pumps and refreshes when it ends
         action();
         return;

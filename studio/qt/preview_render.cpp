@@ -1,10 +1,16 @@
 #include "studio/qt/preview_render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
+#include "studio/render/row_samples.h"
 #include "studio/render/shading_context.h"
 
 namespace studio::qt {
@@ -95,30 +101,43 @@ QImage RenderSphere(Texmap& texture, TimeValue t, int size, const StopCheck& sto
 
 ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QSize size, const StopCheck& stop) {
     const int width = size.width(), height = size.height();
+    if (width <= 0 || height <= 0) return {};
     ImagePreview preview{QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32), {}};
-    // A row at a time through the batch evaluation: samples of a row share v.
-    std::vector<StudioShadingContext> contexts(std::size_t(width), StudioShadingContext({}, {}, t));
-    std::vector<ShadingContext*> samples;
-    for (StudioShadingContext& sc : contexts) samples.push_back(&sc);
-    std::vector<ColorRGBA> after(contexts.size()), before(contexts.size());
-    for (int y = 0; y < height; ++y) {
-        if (stop()) return {};
-        const float v = 1.0f - (float(y) + 0.5f) / float(height);
-        for (int x = 0; x < width; ++x) {
-            const float u = (float(x) + 0.5f) / float(width);
-            contexts[std::size_t(x)].SetUV({u, v});
-            contexts[std::size_t(x)].SetP({u, v, 0.0f});
+    // Rows are written from several threads: take the pixels once, here.
+    uchar* const corrected = preview.corrected.bits();
+    uchar* const original = preview.original.bits();
+    const qsizetype stride = preview.corrected.bytesPerLine();
+    std::atomic<bool> stopped{false};
+    tbb::enumerable_thread_specific<RgbHistogram> histograms;
+    // Bands of rows in parallel, a span of a row at a time through the
+    // batch evaluation; a stop is noticed between spans.
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, 8), [&](const tbb::blocked_range<int>& rows) {
+        RowSamples samples(width, t);
+        std::vector<ColorRGBA> after(std::size_t(std::min(width, RowSamples::kSpan)));
+        std::vector<ColorRGBA> before(after.size());
+        RgbHistogram& histogram = histograms.local();
+        for (int y = rows.begin(); y < rows.end(); ++y) {
+            auto* correctedRow = reinterpret_cast<QRgb*>(corrected + y * stride);
+            auto* originalRow = reinterpret_cast<QRgb*>(original + y * stride);
+            for (int first = 0; first < width; first += RowSamples::kSpan) {
+                if (stopped || stop()) {
+                    stopped = true;
+                    return;
+                }
+                const int count = std::min(RowSamples::kSpan, width - first);
+                ShadingContext* const* span = samples.Span(y, height, first, count);
+                EvaluateColorsOf(texture, span, count, after.data());
+                EvaluateColorsOf(source, span, count, before.data());
+                histogram.Add(after.data(), count);
+                for (int i = 0; i < count; ++i) {
+                    correctedRow[first + i] = Over(after[std::size_t(i)], Checker(first + i, y));
+                    originalRow[first + i] = Over(before[std::size_t(i)], Checker(first + i, y));
+                }
+            }
         }
-        EvaluateColorsOf(texture, samples.data(), width, after.data());
-        EvaluateColorsOf(source, samples.data(), width, before.data());
-        preview.histogram.Add(after.data(), width);
-        auto* correctedRow = reinterpret_cast<QRgb*>(preview.corrected.scanLine(y));
-        auto* originalRow = reinterpret_cast<QRgb*>(preview.original.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            correctedRow[x] = Over(after[std::size_t(x)], Checker(x, y));
-            originalRow[x] = Over(before[std::size_t(x)], Checker(x, y));
-        }
-    }
+    });
+    if (stopped) return {};
+    for (const RgbHistogram& part : histograms) preview.histogram.Add(part);
     return preview;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The pictures of the preview: the texture flat on a square swatch, on a
-// lit sphere, and over its source image. Rendering stops between rows as
-// soon as `stop` answers true.
+// lit sphere, and over its source image. Rendering stops between rows (for
+// the image, between spans of a row, rendered on several threads, so `stop`
+// may be called from any of them) as soon as `stop` answers true.
 
 #include <functional>
 

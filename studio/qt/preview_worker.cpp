@@ -1,8 +1,18 @@
 #include "studio/qt/preview_worker.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include <QMetaObject>
 
 namespace studio::qt {
+namespace {
+
+// A coarse picture is at most this many times smaller on each side.
+constexpr int MaxCoarseFactor = 8;
+
+}  // namespace
 
 PreviewWorker::PreviewWorker(int swatch, int sphere, QObject* parent)
     : QObject(parent), swatchSize(swatch), sphereSize(sphere), thread([this] { Loop(); }) {}
@@ -14,86 +24,153 @@ PreviewWorker::~PreviewWorker() {
     }
     wake.notify_all();
     thread.join();
+    // The worker is gone: what it held is deleted here, on this thread.
+    current.reset();
+    pending.reset();
+    retired.clear();
 }
 
 void PreviewWorker::Request(Texmap* texture, TimeValue t, ImageRequest image) {
+    DeleteRetired();
+    auto graph = texture ? std::make_unique<PreviewGraph>(*texture, image.source) : nullptr;
+    const bool withImage = graph && graph->Source() && !image.size.isEmpty();
+    std::optional<Job> replaced;
     {
         const std::lock_guard lock(requestLock);
-        pending = Job{texture, t, ++latest, image};
+        replaced = std::move(pending);
+        pending = Job{std::move(graph), t, ++latest, withImage ? image.size : QSize()};
     }
     wake.notify_all();
-}
-
-PreviewWorker::Pause::Pause(PreviewWorker& w) : worker(w) {
-    if (worker.pauseDepth++ > 0) return;
-    ++worker.pausesWaiting;
-    worker.sceneLock.lock();
-    --worker.pausesWaiting;
-}
-
-PreviewWorker::Pause::~Pause() {
-    if (--worker.pauseDepth > 0) return;
-    worker.sceneLock.unlock();
+    // A request not yet started is deleted here, outside the lock.
+    replaced.reset();
 }
 
 void PreviewWorker::Loop() {
     for (;;) {
-        Job job{};
+        std::unique_ptr<PreviewGraph> finished;
         {
             std::unique_lock lock(requestLock);
-            wake.wait(lock, [this] { return stopping || pending; });
+            wake.wait(lock, [this] { return stopping || pending || (current && current->next != Stage::Done); });
             if (stopping) return;
-            job = *pending;
-            pending.reset();
+            if (pending) {
+                if (current) finished = std::move(current->graph);
+                current = std::move(pending);
+                pending.reset();
+            }
         }
-        bool done = true;
-        {
-            const std::lock_guard scene(sceneLock);
-            // A newer request made while this one waited may have retired its texture.
-            if (job.generation != latest || !job.texture) continue;
-            done = Render(job);
-        }
-        if (!done) {
-            // Stopped by a pause or a newer request: go on later unless replaced.
-            const std::lock_guard lock(requestLock);
-            if (!pending && job.generation == latest && !stopping) pending = job;
-        }
+        if (finished) Retire(std::move(finished));
+        RenderStage(*current);
     }
 }
 
-bool PreviewWorker::Render(Job& job) {
-    // Stop at the next row when paused, replaced or closing.
-    const StopCheck stop = [this, &job] { return pausesWaiting > 0 || job.generation != latest || stopping; };
-    Interval valid = WHOLE_INTERVAL;
-    job.texture->Update(job.time, valid);
-    const bool withImage = job.image.source != nullptr;
-    if (!job.picturesShown) {
-        const QImage swatch = RenderSwatch(*job.texture, job.time, swatchSize, stop);
-        const QImage sphere = swatch.isNull() ? QImage() : RenderSphere(*job.texture, job.time, sphereSize, stop);
-        if (sphere.isNull()) return false;
+void PreviewWorker::RenderStage(Job& job) {
+    if (!job.graph || !job.graph->Texture()) {  // nothing to show: the request is met
+        Finish(job);
         QMetaObject::invokeMethod(
-            this, [this, swatch, sphere, g = job.generation, withImage] { Deliver(swatch, sphere, g, !withImage); },
+            this,
+            [this, g = job.generation] {
+                DeleteRetired();
+                deliveredGeneration = g;
+            },
             Qt::QueuedConnection);
-        job.picturesShown = true;
+        return;
     }
-    if (!withImage) return true;
-    ImagePreview image = RenderImagePreview(*job.texture, *job.image.source, job.time, job.image.size, stop);
-    if (image.corrected.isNull()) return false;
+    switch (job.next) {
+    case Stage::Pictures:
+        RenderPictures(job);
+        break;
+    case Stage::CoarseImage:
+        if (const QSize coarse = CoarseSize(job.imageSize); !coarse.isEmpty())
+            RenderImage(job, coarse, false);
+        else
+            job.next = Stage::FullImage;
+        break;
+    case Stage::FullImage:
+        RenderImage(job, job.imageSize, true);
+        break;
+    case Stage::Done:
+        break;
+    }
+}
+
+void PreviewWorker::RenderPictures(Job& job) {
+    const StopCheck closing = [this] { return stopping.load(); };
+    Texmap& texture = *job.graph->Texture();
+    Interval valid = WHOLE_INTERVAL;
+    texture.Update(job.time, valid);
+    const QImage swatch = RenderSwatch(texture, job.time, swatchSize, closing);
+    const QImage sphere = swatch.isNull() ? QImage() : RenderSphere(texture, job.time, sphereSize, closing);
+    if (sphere.isNull()) return;
+    const bool withImage = !job.imageSize.isEmpty();
+    if (!withImage) Finish(job);
     QMetaObject::invokeMethod(
-        this, [this, image = std::move(image), g = job.generation] { DeliverImage(image, g); }, Qt::QueuedConnection);
-    return true;
+        this,
+        [this, swatch, sphere, g = job.generation, last = !withImage] {
+            DeleteRetired();
+            ++rendered;
+            if (last) deliveredGeneration = g;
+            Q_EMIT Rendered(swatch, sphere);
+        },
+        Qt::QueuedConnection);
+    if (withImage) job.next = CoarseSize(job.imageSize).isEmpty() ? Stage::FullImage : Stage::CoarseImage;
 }
 
-void PreviewWorker::Deliver(const QImage& swatch, const QImage& sphere, unsigned generation, bool last) {
-    // A picture overtaken by a newer request is still shown: it is the newest there is.
-    ++rendered;
-    if (last) deliveredGeneration = generation;
-    Q_EMIT Rendered(swatch, sphere);
+void PreviewWorker::RenderImage(Job& job, QSize size, bool final) {
+    // The first picture of a request always finishes; a full one after a
+    // coarse one gives way to a newer request, which starts with a picture
+    // of its own.
+    const unsigned generation = job.generation;
+    const StopCheck stop = job.imageShown
+                               ? StopCheck([this, generation] { return stopping || latest != generation; })
+                               : StopCheck([this] { return stopping.load(); });
+    const auto start = std::chrono::steady_clock::now();
+    ImagePreview image = RenderImagePreview(*job.graph->Texture(), *job.graph->Source(), job.time, size, stop);
+    if (image.corrected.isNull()) return;  // stopped: a newer request takes over
+    if (final) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        secondsPerPixel = took.count() / (double(size.width()) * double(size.height()));
+    }
+    job.imageShown = true;
+    if (final)
+        Finish(job);
+    else
+        job.next = Stage::FullImage;
+    QMetaObject::invokeMethod(
+        this,
+        [this, image = std::move(image), generation, final] {
+            DeleteRetired();
+            ++imagesShown;
+            if (final) deliveredGeneration = generation;
+            Q_EMIT ImageRendered(image);
+        },
+        Qt::QueuedConnection);
 }
 
-void PreviewWorker::DeliverImage(const ImagePreview& image, unsigned generation) {
-    deliveredGeneration = generation;
-    Q_EMIT ImageRendered(image);
+QSize PreviewWorker::CoarseSize(QSize full) const {
+    const double expected = secondsPerPixel * double(full.width()) * double(full.height());
+    if (expected <= CoarseSeconds) return {};
+    const int factor = std::min(MaxCoarseFactor, int(std::ceil(std::sqrt(expected / CoarseSeconds))));
+    return {std::max(1, (full.width() + factor - 1) / factor), std::max(1, (full.height() + factor - 1) / factor)};
+}
+
+void PreviewWorker::Finish(Job& job) {
+    // The copy goes back before the last picture does, so that it is
+    // deleted by the time the picture is on show.
+    job.next = Stage::Done;
+    if (job.graph) Retire(std::move(job.graph));
+}
+
+void PreviewWorker::Retire(std::unique_ptr<PreviewGraph> graph) {
+    const std::lock_guard lock(requestLock);
+    retired.push_back(std::move(graph));
+}
+
+void PreviewWorker::DeleteRetired() {
+    std::vector<std::unique_ptr<PreviewGraph>> done;
+    {
+        const std::lock_guard lock(requestLock);
+        done.swap(retired);
+    }
 }
 
 }  // namespace studio::qt

@@ -1,24 +1,29 @@
 #pragma once
 
 // Renders the preview on a thread of its own: the swatch and the sphere
-// first, then, when asked, the texture over its source image. The newest
-// request wins: a request replaces one not yet started and stops one under
-// way. The worker
-// evaluates the edited textures themselves, so the user-interface thread
-// pauses it (Pause) around everything that may change them; a pause waits
-// at most for the row being rendered.
+// first, then, when asked, the texture over its source image. Each request
+// renders a copy of the texture graph taken as it is made, so the window
+// edits its textures meanwhile and never waits for a render.
+//
+// The newest request wins, but never by starving the pictures: the swatch,
+// the sphere and a first picture of the image always finish once started,
+// so a drag shows a picture for a recent value at the pace the texture can
+// be rendered. An image slow to render is drawn coarse first and refined
+// while no newer request waits; only the refinement is stopped by one.
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
 
 #include "host/mtl_base.h"
+#include "studio/qt/preview_graph.h"
 #include "studio/qt/preview_render.h"
 
 namespace studio::qt {
@@ -35,57 +40,63 @@ public:
     PreviewWorker(int swatchSize, int sphereSize, QObject* parent = nullptr);
     ~PreviewWorker() override;
 
-    /// Renders `texture` (null: nothing) at time `t`, and over `image` when
-    /// it names a source. Call it, while paused, before a texture it renders
-    /// is deleted.
+    /// Renders `texture` (null: nothing) as it is now, at time `t`, and over
+    /// `image` when it names a source (reached from `texture`).
     void Request(Texmap* texture, TimeValue t, ImageRequest image = {});
-
-    /// While one exists, the worker touches no texture. Pauses nest; user-interface thread only.
-    class Pause {
-    public:
-        explicit Pause(PreviewWorker& worker);
-        ~Pause();
-        Pause(const Pause&) = delete;
-        Pause& operator=(const Pause&) = delete;
-
-    private:
-        PreviewWorker& worker;
-    };
 
     /// How many swatch and sphere pictures were delivered.
     int RenderedCount() const { return rendered; }
-    /// Whether every picture the latest request asked for was delivered.
+    /// How many image pictures were delivered, coarse ones included.
+    int ImageCount() const { return imagesShown; }
+    /// Whether every picture the latest request asked for was delivered in full.
     bool UpToDate() const { return deliveredGeneration == latest; }
+
+    /// An image whose full render is expected to take longer than this is
+    /// drawn coarse first, in about this time.
+    static constexpr double CoarseSeconds = 0.02;
 
 Q_SIGNALS:
     void Rendered(const QImage& swatch, const QImage& sphere);
+    /// `image` is coarse (smaller than asked) until the final one comes.
     void ImageRendered(const studio::qt::ImagePreview& image);
 
 private:
+    enum class Stage { Pictures, CoarseImage, FullImage, Done };
     struct Job {
-        Texmap* texture;
+        std::unique_ptr<PreviewGraph> graph;
         TimeValue time;
         unsigned generation;
-        ImageRequest image;
-        bool picturesShown = false;  // the swatch and sphere went out; the image is left
+        QSize imageSize;  // empty: no image
+        Stage next = Stage::Pictures;
+        bool imageShown = false;  // a picture of the image went out
     };
     void Loop();
-    /// Renders what `job` still lacks and hands it over; false when stopped.
-    bool Render(Job& job);
-    void Deliver(const QImage& swatch, const QImage& sphere, unsigned generation, bool last);
-    void DeliverImage(const ImagePreview& image, unsigned generation);
+    void RenderStage(Job& job);
+    void RenderPictures(Job& job);
+    void RenderImage(Job& job, QSize size, bool final);
+    /// Size of the first, coarse picture of the image; empty when the full
+    /// one is expected to be quick.
+    QSize CoarseSize(QSize full) const;
+    /// Marks `job` done and retires its graph.
+    void Finish(Job& job);
+    /// Hands a graph back to the user-interface thread, which deletes it.
+    void Retire(std::unique_ptr<PreviewGraph> graph);
+    /// Deletes retired graphs; user-interface thread only.
+    void DeleteRetired();
 
     const int swatchSize;
     const int sphereSize;
-    std::mutex sceneLock;  // held by the worker while it evaluates
     std::mutex requestLock;
     std::condition_variable wake;
-    std::optional<Job> pending;
+    std::optional<Job> pending;  // guarded by requestLock
+    std::vector<std::unique_ptr<PreviewGraph>> retired;  // guarded by requestLock
+    std::optional<Job> current;  // the worker's own until it ends
     std::atomic<unsigned> latest{0};
-    std::atomic<int> pausesWaiting{0};  // user-interface pauses waiting for the lock
     std::atomic<bool> stopping{false};
-    int pauseDepth = 0;
+    double secondsPerPixel = 0;  // of the last full image render; the worker's own
+    // User-interface thread only:
     int rendered = 0;
+    int imagesShown = 0;
     unsigned deliveredGeneration = 0;
     std::thread thread;
 };

@@ -70,7 +70,6 @@ protected:
     /// The edited texture's own colour at the centre of pixel (x, y) of a
     /// 4 × 4 picture of the unit square.
     QRgb TextureAt(int x, int y) const {
-        const studio::qt::PreviewWorker::Pause pause(window->Preview());
         Texmap* texture = window->Session().Edited();
         Interval valid = WHOLE_INTERVAL;
         texture->Update(0, valid);

@@ -110,8 +110,10 @@ TEST_F(StudioWindowMapsTest, MissingBitmapInASceneIsListedOnceAndMarked) {
     std::filesystem::remove(Path("gone.png"));
     EXPECT_TRUE(warned.empty());
 
-    // A new scene first, so that no bitmap holds the image read before.
+    // A new scene first, so that no bitmap holds the image read before
+    // (nor the preview's copy of one, once the new scene is on show).
     ASSERT_TRUE(window->NewScene());
+    WaitForPreview();
     ASSERT_TRUE(window->OpenScene(QString::fromStdString(Path("scene.tnts"))));
     WaitForImages();
     ASSERT_NE(Slot(MAP_SOURCE), nullptr);
@@ -257,6 +259,7 @@ TEST_F(StudioWindowMapsTest, OpenReadsTheSceneImagesOffTheWindowThread) {
     window->Hooks().saveFile = [&] { return QString::fromStdString(Path("scene.tnts")); };
     ASSERT_TRUE(window->SaveSceneAs());
     ASSERT_TRUE(window->NewScene());  // no bitmap holds the image any more
+    WaitForPreview();                    // nor the preview's copy of one
     Texmap* before = window->Session().Root();
 
     std::promise<void> release;
