@@ -1,16 +1,50 @@
 #include "studio/qt/image_preview_panel.h"
 
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace studio::qt {
+namespace {
+
+QString Rgb(QRgb c) { return QStringLiteral("%1 %2 %3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
+
+}  // namespace
 
 ImagePreviewPanel::ImagePreviewPanel(QWidget* parent)
     : QWidget(parent),
       message(new QLabel(this)),
-      view(new SplitView(this)),
+      pictures(new QWidget(this)),
+      view(new SplitView(pictures)),
+      fitButton(new QToolButton(pictures)),
+      actualSizeButton(new QToolButton(pictures)),
+      zoomLabel(new QLabel(pictures)),
+      readout(new QLabel(pictures)),
       histogram(new HistogramView(this)),
       caption(new QLabel(this)) {
+    fitButton->setText(tr("Fit"));
+    fitButton->setToolTip(tr("Show the whole image (the wheel zooms about the pointer, the middle button pans)"));
+    actualSizeButton->setText(tr("100%"));
+    actualSizeButton->setToolTip(tr("One image pixel to one screen pixel"));
+    readout->setTextFormat(Qt::PlainText);
+    readout->setToolTip(tr("The pixel under the pointer: its place and its red, green and blue after and before"));
+    connect(fitButton, &QToolButton::clicked, view, &SplitView::Fit);
+    connect(actualSizeButton, &QToolButton::clicked, view, [this] { view->SetZoom(1.0); });
+    connect(view, &SplitView::Zoomed, this, &ImagePreviewPanel::ShowZoom);
+    connect(view, &SplitView::Hovered, this, &ImagePreviewPanel::ShowPixel);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(fitButton);
+    bar->addWidget(actualSizeButton);
+    bar->addWidget(zoomLabel);
+    bar->addSpacing(8);
+    bar->addWidget(readout, 1);
+    auto* column = new QVBoxLayout(pictures);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view, 1);
+    column->addLayout(bar);
+
     // The pictures take the width; the histogram and caption stand beside them.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -23,32 +57,50 @@ ImagePreviewPanel::ImagePreviewPanel(QWidget* parent)
     caption->setWordWrap(true);
     caption->setMaximumWidth(histogram->sizeHint().width());
     layout->addWidget(message, 1);
-    layout->addWidget(view, 1);
+    layout->addWidget(pictures, 1);
     side->addWidget(histogram);
     side->addWidget(caption);
     side->addStretch();
     layout->addLayout(side);
     ShowMessage({});
+    ShowZoom();
 }
 
 void ImagePreviewPanel::ShowImage(const ImagePreview& shown, const QString& text) {
     image = shown;
-    view->SetImages(image.corrected, image.original);
+    view->SetImages(image.corrected, image.original, image.size);
     histogram->SetHistogram(image.histogram);
     caption->setText(text);
     message->hide();
-    view->show();
+    pictures->show();
     histogram->show();
     caption->show();
+    ShowZoom();
 }
 
 void ImagePreviewPanel::ShowMessage(const QString& text) {
     image = {};
     message->setText(text);
     message->show();
-    view->hide();
+    pictures->hide();
     histogram->hide();
     caption->hide();
+}
+
+void ImagePreviewPanel::ShowZoom() {
+    zoomLabel->setText(view->Fitted() ? tr("Fit (%1%)").arg(std::lround(view->Zoom() * 100))
+                                      : tr("%1%").arg(std::lround(view->Zoom() * 100)));
+}
+
+void ImagePreviewPanel::ShowPixel(std::optional<QPoint> pixel) {
+    if (!pixel || image.corrected.isNull()) {
+        readout->clear();
+        return;
+    }
+    readout->setText(tr("x %1, y %2   After %3   Before %4")
+                         .arg(pixel->x())
+                         .arg(pixel->y())
+                         .arg(Rgb(view->AfterAt(*pixel)), Rgb(view->BeforeAt(*pixel))));
 }
 
 }  // namespace studio::qt

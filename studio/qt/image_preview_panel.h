@@ -1,10 +1,14 @@
 #pragma once
 
 // The texture over its source image: the corrected picture and the original
-// either side of a split line the user drags, the histogram of the
-// corrected picture below; or one line saying why there is nothing to show.
+// either side of a split line the user drags, fitted or zoomed, with the
+// colours under the pointer read out below and the histogram of the
+// corrected picture beside; or one line saying why there is nothing to show.
+
+#include <optional>
 
 #include <QLabel>
+#include <QToolButton>
 #include <QWidget>
 
 #include "studio/qt/histogram_view.h"
@@ -27,10 +31,22 @@ public:
 
     SplitView* View() const { return view; }
     HistogramView* Histogram() const { return histogram; }
+    QToolButton* FitButton() const { return fitButton; }
+    QToolButton* ActualSizeButton() const { return actualSizeButton; }
+    /// The colours of the pixel under the pointer, after and before.
+    QLabel* Readout() const { return readout; }
 
 private:
+    void ShowZoom();
+    void ShowPixel(std::optional<QPoint> pixel);
+
     QLabel* message;
+    QWidget* pictures;  // the view with its zoom buttons and readout
     SplitView* view;
+    QToolButton* fitButton;
+    QToolButton* actualSizeButton;
+    QLabel* zoomLabel;
+    QLabel* readout;
     HistogramView* histogram;
     QLabel* caption;
     ImagePreview image;

@@ -80,6 +80,8 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     // Tall enough for both rollups open above the image preview.
     resize(sizeHint().width(), 720 + ImagePreviewHeight);
     resizeDocks({imageDock}, {ImagePreviewHeight}, Qt::Vertical);
+    imageDockWanted = ImagePreviewHeight;
+    installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {

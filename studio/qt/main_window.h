@@ -121,6 +121,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
@@ -155,6 +157,9 @@ private:
 
     std::unique_ptr<StudioSession> session;  // outlives the preview worker
     std::unique_ptr<PreviewWorker> preview;
+    // The Image Preview dock's height as the user means it, which a small
+    // window may not have room for.
+    int imageDockWanted = 0;
     WindowHooks hooks;
     bool running = false;
     RollupView* rollups = nullptr;

@@ -5,15 +5,21 @@
 #include <QFileInfo>
 
 #include "studio/qt/main_window.h"
+
+#include <algorithm>
+
+#include <QResizeEvent>
+#include <QTimer>
 #include "studio/textures/bitmap_texture.h"
 #include "texture/param_table.h"
 
 namespace studio::qt {
 namespace {
 
-// The long side of the image preview: enough to judge a photograph, few
-// enough pixels to follow a spinner drag.
-constexpr int ImagePreviewSide = 512;
+// The longest side the image preview renders: images up to it are shown at
+// their own resolution, to be inspected pixel by pixel; larger ones are
+// reduced to it, which keeps the two pictures within 128 MB.
+constexpr int ImagePreviewSide = 4096;
 
 }  // namespace
 
@@ -28,6 +34,25 @@ void MainWindow::BuildImagePreview() {
     connect(imageDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible && !imageWanted) RequestPreview();
     });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A press and release on the window itself, not on a widget in it, is a
+    // drag of a dock's separator: the height it leaves is the user's wish.
+    if (watched == this && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, [this] { imageDockWanted = imageDock->height(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The dock, not the editor, takes what the window grows or shrinks by: the
+// rollups scroll, the picture wants the room. What a small window cannot
+// give it, it gets back when the window grows again.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const int change = event->size().height() - event->oldSize().height();
+    if (!event->oldSize().isValid() || !change || !imageDock->isVisible() || imageDock->isFloating()) return;
+    imageDockWanted = std::max(imageDock->minimumSizeHint().height(), imageDockWanted + change);
+    resizeDocks({imageDock}, {imageDockWanted}, Qt::Vertical);
 }
 
 ImageRequest MainWindow::ImageToPreview() {

@@ -102,7 +102,7 @@ QImage RenderSphere(Texmap& texture, TimeValue t, int size, const StopCheck& sto
 ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QSize size, const StopCheck& stop) {
     const int width = size.width(), height = size.height();
     if (width <= 0 || height <= 0) return {};
-    ImagePreview preview{QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32), {}};
+    ImagePreview preview{QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32), {}, size};
     // Rows are written from several threads: take the pixels once, here.
     uchar* const corrected = preview.corrected.bits();
     uchar* const original = preview.original.bits();

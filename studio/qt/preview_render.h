@@ -33,6 +33,7 @@ struct ImagePreview {
     QImage corrected;
     QImage original;
     RgbHistogram histogram;
+    QSize size;  // the picture they stand for: larger while they are a coarse draft
 };
 
 /// `texture` and `source` (its source map) over a picture of `size`; null

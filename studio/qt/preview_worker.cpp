@@ -126,6 +126,7 @@ void PreviewWorker::RenderImage(Job& job, QSize size, bool final) {
     const auto start = std::chrono::steady_clock::now();
     ImagePreview image = RenderImagePreview(*job.graph->Texture(), *job.graph->Source(), job.time, size, stop);
     if (image.corrected.isNull()) return;  // stopped: a newer request takes over
+    image.size = job.imageSize;
     if (final) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         secondsPerPixel = took.count() / (double(size.width()) * double(size.height()));

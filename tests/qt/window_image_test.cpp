@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include "resources/tintora_ids.h"
 #include "studio/qt/texture_chooser.h"
@@ -26,6 +28,7 @@ constexpr int kSourceButton = IDC_SOURCE_MAP, kInvert = IDC_INVERT, kBrightnessE
 // The 8-bit red, green and blue of pixel (x, y) of the test images.
 QRgb Pattern(int x, int y) { return qRgb(10 + 60 * x, 20 + 60 * y, 128); }
 QRgb Flat(int, int) { return qRgb(51, 102, 204); }
+QRgb Wide(int x, int y) { return qRgb(x, 2 * y, (x + y) % 256); }
 
 QRgb Inverted(QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }
 
@@ -51,10 +54,10 @@ protected:
         Write("pattern.png", Pattern);
         Write("flat.png", Flat);
     }
-    void Write(const char* name, QRgb (*colour)(int, int)) {
-        ImageBuffer image(4, 4);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) {
+    void Write(const char* name, QRgb (*colour)(int, int), int width = 4, int height = 4) {
+        ImageBuffer image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
                 const QRgb c = colour(x, y);
                 image.At(x, y) = {float(qRed(c)) / 255.0f, float(qGreen(c)) / 255.0f, float(qBlue(c)) / 255.0f, 1.0f};
             }
@@ -124,6 +127,56 @@ TEST_F(StudioWindowImageTest, PreviewShowsTheImageAndTheTextureOverIt) {
             EXPECT_TRUE(Near(corrected.pixel(x, y), Inverted(Pattern(x, y))))
                 << x << "," << y << ": " << Text(corrected.pixel(x, y));
         }
+}
+
+// The picture is fitted, shown at 100 %, or zoomed with the wheel about the
+// pointer (the pixel under it stays there) and panned with the middle
+// button; the pixel under the pointer is read out after and before.
+TEST_F(StudioWindowImageTest, ZoomPanAndPixelReadout) {
+    Write("wide.png", Wide, 200, 100);
+    window->resize(1100, 720);
+    ChooseSource(TextureKind::Bitmap, "wide.png");
+    ClickCheckBox(kInvert);
+    WaitForPreview();
+    studio::qt::SplitView* view = View();
+    ASSERT_TRUE(view->Fitted());
+    const double fitted = view->Zoom();
+
+    Panel().ActualSizeButton()->click();
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.0);
+    EXPECT_EQ(view->PictureRect().size(), QSize(200, 100));
+    Panel().FitButton()->click();
+    EXPECT_TRUE(view->Fitted());
+
+    const QPointF at = view->PictureRect().topLeft() + QPointF(view->PictureRect().width() * 0.3, 20.5);
+    const std::optional<QPoint> under = view->PixelAt(at);
+    ASSERT_TRUE(under);
+    QWheelEvent wheel(at, view->mapToGlobal(at), {}, {0, 3 * 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_FALSE(view->Fitted());
+    EXPECT_NEAR(view->Zoom(), fitted * 1.25 * 1.25 * 1.25, 1e-9);
+    EXPECT_EQ(view->PixelAt(at), under) << "the pixel under the pointer stays under it";
+
+    QTest::mouseMove(view, at.toPoint());
+    const QPoint pixel = *view->PixelAt(at.toPoint());
+    const QString text = Panel().Readout()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("x %1, y %2").arg(pixel.x()).arg(pixel.y()))) << text.toStdString();
+    const QRgb before = Wide(pixel.x(), pixel.y());
+    const QRgb after = Panel().Image().corrected.pixel(pixel);
+    EXPECT_TRUE(Near(after, Inverted(before))) << Text(after);
+    EXPECT_TRUE(text.contains(QStringLiteral("Before %1 %2 %3").arg(qRed(before)).arg(qGreen(before)).arg(qBlue(before))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("After %1 %2 %3").arg(qRed(after)).arg(qGreen(after)).arg(qBlue(after))))
+        << text.toStdString();
+
+    // The middle button drags the picture 40 pixels to the left.
+    const QPoint from = at.toPoint();
+    QTest::mousePress(view, Qt::MiddleButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, from - QPoint(40, 0), view->mapToGlobal(from - QPoint(40, 0)), Qt::NoButton,
+                     Qt::MiddleButton, {});
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::MiddleButton, {}, from - QPoint(40, 0));
+    EXPECT_EQ(view->PixelAt(QPointF(from - QPoint(40, 0))), under) << "the pixel moved with the pointer";
 }
 
 // Dragged with the mouse, the split line follows it: left of the line the

@@ -1,8 +1,12 @@
 // The window's layout: number fields that never mislead, and rollups that
 // stay reachable in a small window.
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QHoverEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "studio/qt/edit_widget.h"
@@ -55,3 +59,41 @@ TEST_F(StudioWindowTest, NarrowWindowScrollsToEveryControl) {
 }
 
 }  // namespace
+
+// The Image Preview dock takes what the window grows by and gives back what
+// it shrinks by; shrunk and grown again it is as tall as it was, and a height
+// the user gave it by dragging its separator is kept the same way.
+TEST_F(StudioWindowTest, ImagePreviewDockFollowsTheWindowHeight) {
+    QDockWidget* dock = window->ImagePreviewDock();
+    const int width = window->width(), height = window->height();
+    const auto resize = [&](int h) {
+        window->resize(width, h);
+        QTest::qWait(20);
+    };
+    const int start = dock->height();
+    resize(height + 200);
+    EXPECT_EQ(dock->height(), start + 200);
+    resize(height - 150);
+    EXPECT_LT(dock->height(), start);
+    resize(height);
+    EXPECT_EQ(dock->height(), start);
+
+    // The separator between the editor and the dock, dragged 60 pixels up.
+    const QPoint separator(width / 2, (window->centralWidget()->geometry().bottom() + dock->geometry().top()) / 2);
+    QHoverEvent hover(QEvent::HoverMove, separator, window->mapToGlobal(separator), separator);
+    QApplication::sendEvent(window.get(), &hover);  // the window notices the separator under the pointer
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, separator);
+    for (int step = 1; step <= 3; ++step) {
+        const QPoint at = separator - QPoint(0, 20 * step);
+        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &move);
+        QTest::qWait(5);  // the window lays out the move
+    }
+    const QPoint end = separator - QPoint(0, 60);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, window->mapToGlobal(end), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(window.get(), &release);
+    QTest::qWait(20);
+    ASSERT_EQ(dock->height(), start + 60);
+    resize(height + 100);
+    EXPECT_EQ(dock->height(), start + 160);
+}
