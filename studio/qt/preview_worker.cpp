@@ -108,6 +108,7 @@ void PreviewWorker::RenderPictures(Job& job) {
         [this, swatch, sphere, g = job.generation, last = !withImage] {
             DeleteRetired();
             ++rendered;
+            picturesGeneration = g;
             if (last) deliveredGeneration = g;
             Q_EMIT Rendered(swatch, sphere);
         },
@@ -141,6 +142,7 @@ void PreviewWorker::RenderImage(Job& job, QSize size, bool final) {
         [this, image = std::move(image), generation, final] {
             DeleteRetired();
             ++imagesShown;
+            imageGeneration = generation;
             if (final) deliveredGeneration = generation;
             Q_EMIT ImageRendered(image);
         },

@@ -50,6 +50,11 @@ public:
     int ImageCount() const { return imagesShown; }
     /// Whether every picture the latest request asked for was delivered in full.
     bool UpToDate() const { return deliveredGeneration == latest; }
+    /// Requests are numbered from 1: the latest made, and the ones the
+    /// swatch and sphere, and the image, last delivered were made for.
+    unsigned LatestRequest() const { return latest; }
+    unsigned PicturesShownFor() const { return picturesGeneration; }
+    unsigned ImageShownFor() const { return imageGeneration; }
 
     /// An image whose full render is expected to take longer than this is
     /// drawn coarse first, in about this time.
@@ -98,6 +103,8 @@ private:
     int rendered = 0;
     int imagesShown = 0;
     unsigned deliveredGeneration = 0;
+    unsigned picturesGeneration = 0;
+    unsigned imageGeneration = 0;
     std::thread thread;
 };
 
