@@ -43,6 +43,7 @@ class ParamChangeRecord final : public TrackedRestore {
 public:
     ParamChangeRecord(ParamBlock& owner, int param, ParamCurve old, ParamCurve now)
         : TrackedRestore({&owner}), block(&owner), index(param), before(std::move(old)), after(std::move(now)) {}
+    std::optional<ChangedItem> Changed() const override { return ChangedItem{block, index}; }
 
 private:
     void DoRestore() override { Put(before); }

@@ -34,7 +34,9 @@ void UndoStack::Accept(const char* name) {
     if (marks.empty()) return;
     marks.pop_back();
     if (!marks.empty() || open.empty()) return;
-    undoSteps.push_back(Step{name ? name : "", std::move(open)});
+    std::string named = name ? name : "";
+    if (stepNamer) named = stepNamer(named, ChangedItems(open));
+    undoSteps.push_back(Step{std::move(named), std::move(open)});
     open.clear();
     Records discarded;
     for (Step& step : redoSteps) std::move(step.records.begin(), step.records.end(), std::back_inserter(discarded));
@@ -55,6 +57,16 @@ void UndoStack::Cancel() {
     restoring = false;
     cancelled.clear();
     DropBrokenSteps();
+}
+
+std::vector<ChangedItem> UndoStack::ChangedItems(const Records& records) {
+    std::vector<ChangedItem> items;
+    for (const auto& record : records) {
+        const auto* tracked = dynamic_cast<const TrackedRestore*>(record.get());
+        const std::optional<ChangedItem> item = tracked ? tracked->Changed() : std::nullopt;
+        if (item && std::find(items.begin(), items.end(), *item) == items.end()) items.push_back(*item);
+    }
+    return items;
 }
 
 int UndoStack::Holding() { return !marks.empty() && !restoring && unrecorded == 0; }

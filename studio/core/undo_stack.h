@@ -3,7 +3,9 @@
 // The studio's undo system: the concrete object behind `theHold`.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +14,13 @@
 #include "host/reference.h"
 
 namespace studio {
+
+/// What a record changed: parameter or reference `index` of `object`.
+struct ChangedItem {
+    const Animatable* object = nullptr;
+    int index = -1;
+    bool operator==(const ChangedItem&) const = default;
+};
 
 /// A restore record that points at host objects. The undo stack tells it when
 /// one of them is destroyed; from then on the record is broken and does
@@ -26,6 +35,8 @@ public:
     void Restore() final;
     void Redo() final;
     bool Broken() const { return broken; }
+    /// What the record changed, when it changed one item of one object.
+    virtual std::optional<ChangedItem> Changed() const { return std::nullopt; }
 
 protected:
     virtual void DoRestore() = 0;
@@ -62,6 +73,11 @@ public:
     ~UndoStack() override;
     UndoStack(const UndoStack&) = delete;
     UndoStack& operator=(const UndoStack&) = delete;
+
+    /// Names a step as it is made, from the name it was given and the
+    /// items its records changed; answers the name to keep.
+    using StepNamer = std::function<std::string(const std::string& given, const std::vector<ChangedItem>& changed)>;
+    void SetStepNamer(StepNamer namer) { stepNamer = std::move(namer); }
 
     void Begin() override;
     void Accept(const char* name) override;
@@ -101,6 +117,7 @@ private:
     void Untrack(TrackedRestore* record);
     void DropBrokenSteps();
     static bool HasBroken(const Step& step);
+    static std::vector<ChangedItem> ChangedItems(const Records& records);
 
     Records open;                    // records of the open holds, oldest first
     std::vector<std::size_t> marks;  // where each open hold began in `open`
@@ -109,6 +126,7 @@ private:
     bool restoring = false;
     bool dropping = false;
     int unrecorded = 0;  // Unrecorded scopes alive
+    StepNamer stepNamer;
     std::unordered_multimap<const Animatable*, TrackedRestore*> tracked;
 };
 

@@ -12,6 +12,7 @@
 
 #include "studio/core/undo_stack.h"
 #include "studio/qt/animation_keys.h"
+#include "studio/qt/step_name.h"
 #include "studio/render/renderer.h"
 #include "studio/ui/window_system.h"
 #include "texture/param_table.h"
@@ -32,10 +33,13 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     session->Host().SetTextureChooser([this](MtlBase& texture, int slot) { return ChooseTexture(texture, slot); });
     connect(preview.get(), &PreviewWorker::Rendered, this, &MainWindow::ShowPreview);
     connect(preview.get(), &PreviewWorker::ImageRendered, this, &MainWindow::ShowImagePreview);
+    session->Host().SetMapStepNamer([](MtlBase&, int slot, Texmap* choice) { return MapStepName(slot, choice); });
+    TheUndoStack().SetStepNamer([this](const std::string& given, const std::vector<ChangedItem>& changed) {
+        return EditorStepName(given, changed, ParamsOf(session->Edited()));
+    });
     SetKeyShiftObserver([this](ParamBlock& block, int param) {
-        const bool tintora = &block == ParamsOf(session->Edited()) && param < TINTORA_NUM_PARAMS;
-        const char* name = tintora ? TintoraParams[param].displayName : nullptr;
-        movedKeys.push_back(name ? name : "parameter " + std::to_string(param + 1));
+        const bool tintora = &block == ParamsOf(session->Edited());
+        movedKeys.push_back(tintora ? ParameterName(param) : "parameter " + std::to_string(param + 1));
     });
 
     auto* central = new QWidget(this);
@@ -87,6 +91,8 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
 MainWindow::~MainWindow() {
     delete loader;  // its reads end first, and their results are dropped
     SetKeyShiftObserver(nullptr);
+    TheUndoStack().SetStepNamer(nullptr);
+    session->Host().SetMapStepNamer(nullptr);
     Windows().SetMessageBoxProvider(nullptr);
     session->Host().SetTextureChooser(nullptr);
     preview.reset();  // the worker stops before the textures go

@@ -6,6 +6,7 @@
 #include "studio/core/undo_stack.h"
 #include "studio/qt/animation_keys.h"
 #include "studio/qt/main_window.h"
+#include "studio/qt/step_name.h"
 #include "studio/render/renderer.h"
 #include "texture/param_table.h"
 
@@ -70,7 +71,7 @@ void MainWindow::ResetToDefault(int param) {
             block->SetValue(param, session->Time(), value);
         else
             block->SetValue(param, session->Time(), int(value));
-        undo.Accept("Reset to Default");
+        undo.Accept(("Reset to Default: " + ParameterName(param)).c_str());
     });
 }
 
@@ -87,7 +88,9 @@ void MainWindow::SetKey(int param, bool on) {
             block->SetKey(param, now, block->Value(param, now));
         else if (const std::optional<int> k = KeyAt(*block, param, now))
             block->DeleteKey(param, *k);
-        undo.Accept(on ? "Set Key" : "Delete Key");
+        const std::string name = (on ? "Key: " : "Delete Key: ") + ParameterName(param) + " at " +
+                                 std::to_string(now / TICKS_PER_FRAME);
+        undo.Accept(name.c_str());
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "studio/ui/window_system.h"
+#include "texture/param_table.h"
 
 namespace studio::qt {
 namespace {
@@ -62,6 +63,28 @@ std::string UserStepName(HWND control) {
     const std::string text = Readable(label->text);
     std::string channel = ChannelSourceName(*w, text);
     return channel.empty() ? text : channel;
+}
+
+std::string ParameterName(int param) {
+    const char* name = param >= 0 && param < TINTORA_NUM_PARAMS ? TintoraParams[param].displayName : nullptr;
+    return name ? name : "parameter " + std::to_string(param + 1);
+}
+
+std::string EditorStepName(const std::string& given, const std::vector<ChangedItem>& changed,
+                           const ReferenceTarget* params) {
+    if (given != "Parameter Change" && given != "Color Change") return given;
+    if (changed.size() != 1 || !params || changed[0].object != params) return given;
+    return ParameterName(changed[0].index);
+}
+
+std::string MapStepName(int slot, Texmap* choice) {
+    // Slots are named for the host's lists ("Tora Source"); the window says "Source Map".
+    std::string label = TintoraSlotName(slot);
+    constexpr std::string_view prefix = "Tora ";
+    if (label.starts_with(prefix)) label.erase(0, prefix.size());
+    CStr kind("None");
+    if (choice) choice->FillClassName(kind);
+    return label + " Map: " + kind.str();
 }
 
 }  // namespace studio::qt

@@ -75,9 +75,10 @@ bool MaterialEditorHost::ChooseSubTexture(MtlBase* texture, int slot) {
     const std::optional<Texmap*> choice = textureChooser(*texture, slot);
     if (!choice || !TargetExists(texture)) return false;
     // One undo step, so that the user can take the choice back.
+    const std::string name = mapStepNamer ? mapStepNamer(*texture, slot, *choice) : "Map Change";
     theHold.Begin();
     texture->SetSubTexmap(slot, *choice);
-    theHold.Accept("Map Change");
+    theHold.Accept(name.c_str());
     // The texture hears of the change itself, as after an undo or redo of
     // it: its cache and its editor are stale, and its dependents learn of it.
     RefBookkeeping::TellMaker(*texture, *choice, REF_CHANGED);

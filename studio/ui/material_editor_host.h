@@ -18,6 +18,8 @@ namespace studio {
 /// Lets the user pick the sub-texture for `slot` of `texture`: nothing when
 /// the user cancelled, a null texture to empty the slot.
 using TextureChooser = std::function<std::optional<Texmap*>(MtlBase& texture, int slot)>;
+/// The name of the undo step that puts `choice` (null: none) into `slot`.
+using MapStepNamer = std::function<std::string(MtlBase& texture, int slot, Texmap* choice)>;
 using MouseHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
 struct Rollup {
@@ -49,6 +51,8 @@ public:
     const std::vector<Rollup>& Rollups() const { return rollups; }
     void SetCurrentTime(TimeValue t) { time = t; }
     void SetTextureChooser(TextureChooser chooser) { textureChooser = std::move(chooser); }
+    /// Names map choices' undo steps; "Map Change" without one.
+    void SetMapStepNamer(MapStepNamer namer) { mapStepNamer = std::move(namer); }
     void SetMouseHandler(MouseHandler handler) { mouseHandler = std::move(handler); }
     void SetMapChangedCallback(std::function<void()> callback) { mapChangedCallback = std::move(callback); }
     int MapChangedCount() const { return mapChangedCount; }
@@ -66,6 +70,7 @@ private:
     std::vector<Rollup> rollups;
     TimeValue time = 0;
     TextureChooser textureChooser;
+    MapStepNamer mapStepNamer;
     MouseHandler mouseHandler;
     std::function<void()> mapChangedCallback;
     int mapChangedCount = 0;

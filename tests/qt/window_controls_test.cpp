@@ -58,8 +58,9 @@ TEST_F(StudioWindowTest, DraggingASpinnerWritesTheParameterAndMirror) {
     EXPECT_NEAR(FloatParam(PB_HUE_OFFSET), 2.5f, 1e-4f);
     EXPECT_NEAR(SpinnerValue(kHueOffsetSpin), 2.5f, 1e-4f);
     EXPECT_EQ(EditText(kHueOffsetEdit), "2.5");
-    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Parameter Change"});
-    EXPECT_TRUE(window->UndoAction()->text().contains("Parameter Change"));
+    // Named after the parameter, here and in Edit ▸ Undo.
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Hue Offset"});
+    EXPECT_EQ(window->UndoAction()->text(), "&Undo Hue Offset");
     // Downwards is less; Ctrl drags ten times as fast.
     DragSpinner(kBrightnessSpin, -4);
     EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), -0.4f, 1e-4f);
@@ -148,7 +149,7 @@ TEST_F(StudioWindowTest, TypedValuesAreTakenWithEnter) {
     TypeIntoEdit(kBrightnessEdit, "42.5");
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 42.5f);
     EXPECT_EQ(SpinnerValue(kBrightnessSpin), 42.5f);
-    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Parameter Change"});
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Brightness"});
     // Escape drops what was typed; text that is no number is refused.
     TypeIntoEdit(kBrightnessEdit, "7", Qt::Key_Escape);
     EXPECT_EQ(EditText(kBrightnessEdit), "42.5");
@@ -225,7 +226,7 @@ TEST_F(StudioWindowTest, SwatchDialogChangesColourLive) {
         EXPECT_EQ(state.color, accept ? 0x0000ff00u : 0x000000ffu);
         EXPECT_EQ(UndoNames().size(), accept ? 1u : 0u);
     }
-    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Color Change"});
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Source Color"});
 }
 
 // A value that is not a number shows as such in the window's fields.

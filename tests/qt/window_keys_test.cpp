@@ -82,7 +82,7 @@ TEST_F(StudioWindowKeysTest, SpinnerMenuSetsAndDeletesKeys) {
     ASSERT_EQ(Block().NumKeys(PB_CONTRAST), 1);
     EXPECT_EQ(Block().KeyTime(PB_CONTRAST, 0), 30 * kFrame);
     EXPECT_EQ(Block().KeyValue(PB_CONTRAST, 0), studio::ParamValue(100.0f));
-    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Set Key"});
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Key: Contrast at 30"});
     EXPECT_EQ(Mark(kContrastSpin), KeyMark::AtKey);
     EXPECT_EQ(MarkedFrames(), std::vector<int>{30});
     EXPECT_TRUE(window->isWindowModified());
@@ -90,7 +90,7 @@ TEST_F(StudioWindowKeysTest, SpinnerMenuSetsAndDeletesKeys) {
     EXPECT_FALSE(MenuAction(kContrastSpin, "Set Key")->isEnabled());
     MenuAction(kContrastSpin, "Delete Key")->trigger();
     EXPECT_EQ(Block().NumKeys(PB_CONTRAST), 0);
-    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Delete Key", "Set Key"}));
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Delete Key: Contrast at 30", "Key: Contrast at 30"}));
     window->UndoAction()->trigger();
     EXPECT_EQ(Block().NumKeys(PB_CONTRAST), 1);
     EXPECT_EQ(Mark(kContrastSpin), KeyMark::AtKey);
@@ -109,7 +109,7 @@ TEST_F(StudioWindowKeysTest, ResetToDefaultFromTheSpinnerMenu) {
     MenuAction(kContrastSpin, "Reset to Default")->trigger();
     EXPECT_EQ(FloatParam(PB_CONTRAST), 100.0f);
     EXPECT_EQ(Block().NumKeys(PB_CONTRAST), 0);
-    EXPECT_EQ(UndoNames().front(), "Reset to Default");
+    EXPECT_EQ(UndoNames().front(), "Reset to Default: Contrast");
     window->UndoAction()->trigger();
     EXPECT_EQ(FloatParam(PB_CONTRAST), 40.0f);
 

@@ -248,7 +248,7 @@ TEST_F(StudioWindowMapsTest, ImagesAreReadWithoutBlockingTheWindow) {
     ASSERT_NE(Slot(MAP_SOURCE), nullptr);
     EXPECT_EQ(dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE))->FileName(), Path("b.png"));
     EXPECT_FALSE(window->BusyIndicator()->isVisible());
-    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Map Change", "Invert"}));
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Source Map: Bitmap", "Invert"}));
 }
 
 // File ▸ Open reads the scene's images off the window's thread: while a

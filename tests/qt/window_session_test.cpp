@@ -70,7 +70,8 @@ TEST_F(StudioWindowSessionTest, MapButtonsAssignAndClearSubTextures) {
     Assign(kSatGainMap, TextureKind::None);
     EXPECT_EQ(Slot(MAP_SAT_GAIN), nullptr);
     EXPECT_EQ(ButtonText(kSatGainMap), "");
-    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Map Change", "Map Change", "Map Change"}));
+    EXPECT_EQ(UndoNames(),
+              (std::vector<std::string>{"Sat Gain Map: None", "Source Map: Noise", "Sat Gain Map: Checker"}));
 }
 
 // A bitmap whose image cannot be read is refused: the slot keeps what it
@@ -84,7 +85,7 @@ TEST_F(StudioWindowSessionTest, BitmapChoiceRefusesAnUnreadableFile) {
     ClickButton(kSourceButton);
     WaitForImages();
     EXPECT_EQ(Slot(MAP_SOURCE), before);
-    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Map Change"});
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Source Map: Noise"});
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_TRUE(warned[0].contains("/nonexistent/photo.png")) << warned[0].toStdString();
 }
@@ -94,12 +95,12 @@ TEST_F(StudioWindowSessionTest, UndoAndRedoWithTheKeyboard) {
     DragSpinner(kBrightnessSpin, 10);
     Assign(kSatGainMap, TextureKind::Gradient);
     ASSERT_NE(Slot(MAP_SAT_GAIN), nullptr);
-    EXPECT_EQ(window->UndoAction()->text(), "&Undo Map Change");
+    EXPECT_EQ(window->UndoAction()->text(), "&Undo Sat Gain Map: Gradient");
     window->activateWindow();
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Slot(MAP_SAT_GAIN), nullptr);
     EXPECT_EQ(ButtonText(kSatGainMap), "");
-    EXPECT_EQ(window->RedoAction()->text(), "&Redo Map Change");
+    EXPECT_EQ(window->RedoAction()->text(), "&Redo Sat Gain Map: Gradient");
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 0.0f);
     EXPECT_EQ(EditText(kBrightnessEdit), "0.0");

@@ -100,7 +100,7 @@ TEST_F(StudioWindowUndoTest, ResetIsUndoableAndKeepsTheHistory) {
     ClickButton(kSatGainMap);
     Texmap* checker = window->Session().Root()->GetSubTexmap(MAP_SAT_GAIN);
     ASSERT_NE(checker, nullptr);
-    const std::vector<std::string> history{"Map Change", "Invert", "Parameter Change"};
+    const std::vector<std::string> history{"Sat Gain Map: Checker", "Invert", "Brightness"};
     ASSERT_EQ(UndoNames(), history);
 
     AnswerReset(kNo);
@@ -197,13 +197,13 @@ TEST_F(StudioWindowUndoTest, UndoHistoryListsAndWalksTheSteps) {
         menu->close();
         return texts;
     };
-    EXPECT_EQ(entries(), (QStringList{"Undo", "Mono", "Invert", "Parameter Change", "Redo"}));
+    EXPECT_EQ(entries(), (QStringList{"Undo", "Mono", "Invert", "Brightness", "Redo"}));
 
     choose("Undo", "Invert");
     EXPECT_EQ(IntParam(PB_MONO), 0);
     EXPECT_EQ(IntParam(PB_INVERT), 0);
     EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 10.0f);
-    EXPECT_EQ(entries(), (QStringList{"Undo", "Parameter Change", "Redo", "Invert", "Mono"}));
+    EXPECT_EQ(entries(), (QStringList{"Undo", "Brightness", "Redo", "Invert", "Mono"}));
 
     choose("Redo", "Invert");
     EXPECT_EQ(IntParam(PB_INVERT), 1);
