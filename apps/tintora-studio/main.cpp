@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
         for (const std::string& warning : window.Session().Warnings()) Fail(warning);
         return WriteScreenshot(window, screenshot);
     }
+    window.RememberSettings();
     if (!openProblem.empty())
         QMessageBox::warning(&window, QStringLiteral("Open"), QString::fromStdString(openProblem));
     else

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -86,9 +87,11 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     resizeDocks({imageDock}, {ImagePreviewHeight}, Qt::Vertical);
     imageDockWanted = ImagePreviewHeight;
     installEventFilter(this);
+    setAcceptDrops(true);  // scenes onto the window, images onto map buttons
 }
 
 MainWindow::~MainWindow() {
+    SaveSettings();
     delete loader;  // its reads end first, and their results are dropped
     SetKeyShiftObserver(nullptr);
     TheUndoStack().SetStepNamer(nullptr);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QMessageBox>
 
 #include "studio/qt/control_widget.h"
@@ -31,6 +32,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSettings;
 class QSlider;
 class QSpinBox;
 class QToolButton;
@@ -114,6 +116,13 @@ public:
     /// Lists in one dialog what the open scene could not load (missing
     /// images, unknown classes); nothing when it loaded whole.
     void ReportLoadWarnings();
+    /// Restores what the window remembers from `file` (none: the user's
+    /// settings), and remembers it there when it closes: its geometry and
+    /// docks, which rollups are open, the folders last used, recent scenes.
+    void RememberSettings(const QString& file = {});
+    /// The scenes opened or saved lately, newest first.
+    const QStringList& RecentScenes() const { return recentScenes; }
+    QMenu* RecentMenu() const { return recentMenu; }
 
 Q_SIGNALS:
     /// A new preview picture is on show.
@@ -123,6 +132,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();
@@ -137,6 +149,11 @@ private:
     void UpdateTitle();
     void FillSubTextureMenu();
     void FillUndoHistoryMenu();
+    void FillRecentMenu();
+    /// The Tintora slot of the map button at `position`, or -1.
+    int MapSlotAt(QPoint position) const;
+    void AddRecentScene(const QString& path);
+    void SaveSettings();
     void RequestPreview();
     void ShowPreview(const QImage& swatch, const QImage& sphere);
     void BuildImagePreview();
@@ -173,6 +190,9 @@ private:
     QProgressBar* busyIndicator = nullptr;
     unsigned openingScene = 0;                 // counts the scenes opened or made: a late one is dropped
     QString sceneFolder;                       // of the last scene opened or saved
+    QString imageFolder;                       // of the last image chosen for a bitmap
+    QStringList recentScenes;                  // newest first
+    std::unique_ptr<QSettings> settings;       // where the window remembers itself; none: it does not
     std::optional<TextureChoice> readyChoice;  // a bitmap whose image was read, for the chooser to answer
     QLabel* pathLabel = nullptr;
     QAction* undoAction = nullptr;
@@ -180,6 +200,7 @@ private:
     QAction* parentAction = nullptr;
     QMenu* subTextureMenu = nullptr;
     QMenu* undoHistoryMenu = nullptr;
+    QMenu* recentMenu = nullptr;
     TimeBar* timeBar = nullptr;
     std::optional<Interval> shownRange;  // the scene's range as the time bar last showed it
     QMenu* keyMenu = nullptr;

@@ -30,6 +30,8 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&New"), QKeySequence::New, this, [this] { NewScene(); });
     file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { OpenScene(); });
+    recentMenu = file->addMenu(tr("Open &Recent"));
+    connect(recentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { SaveScene(); });
     // Spelled out: the platform's Save As key may be none (it is under some
     // desktops and offscreen).
@@ -183,6 +185,7 @@ bool MainWindow::OpenSceneWithImages(const QString& path, unsigned opening,
         return false;
     }
     sceneFolder = QFileInfo(path).absolutePath();
+    AddRecentScene(path);
     if (!toRead.empty()) {
         ReadImagesThenOpen(path, opening, toRead);
         return true;
@@ -244,6 +247,7 @@ bool MainWindow::SaveTo(const QString& path) {
         return false;
     }
     sceneFolder = QFileInfo(path).absolutePath();
+    AddRecentScene(path);
     statusBar()->showMessage(tr("Saved %1").arg(path), 5000);
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 #include "studio/qt/button_widgets.h"
 #include "studio/qt/main_window.h"
 #include "studio/qt/map_slots.h"
@@ -32,10 +34,11 @@ std::optional<Texmap*> MainWindow::ChooseTexture(MtlBase& texture, int slot) {
     } else {
         const QString slotName = QString::fromStdString(texture.GetSubTexmapSlotName(slot).str());
         choice = hooks.chooseTexture ? hooks.chooseTexture(slotName)
-                                     : AskTextureChoice(this, slotName, KindOf(texture.GetSubTexmap(slot)));
+                                     : AskTextureChoice(this, slotName, KindOf(texture.GetSubTexmap(slot)), imageFolder);
         // A bitmap's image is read first, off the window's thread; the
         // slot gets the bitmap when it is there.
         if (choice && choice->kind == TextureKind::Bitmap) {
+            imageFolder = QFileInfo(QString::fromStdString(choice->file)).absolutePath();
             ReadBitmapThenChoose(texture, slot, *choice);
             return std::nullopt;
         }

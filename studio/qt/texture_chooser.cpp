@@ -69,7 +69,8 @@ void FillTextureMenu(QMenu& menu, const QString& slotName, TextureKind current) 
     }
 }
 
-std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName, TextureKind current) {
+std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName, TextureKind current,
+                                              const QString& folder) {
     QMenu menu(parent);
     FillTextureMenu(menu, slotName, current);
     const QAction* chosen = menu.exec(QCursor::pos());
@@ -77,7 +78,7 @@ std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& sl
     TextureChoice choice{TextureKind(chosen->data().toInt()), {}};
     if (choice.kind == TextureKind::Bitmap) {
         const QString file = QFileDialog::getOpenFileName(
-            parent, QObject::tr("Bitmap for %1").arg(slotName), QString(),
+            parent, QObject::tr("Bitmap for %1").arg(slotName), folder,
             QObject::tr("Images (*.png *.jpg *.jpeg *.tif *.tiff *.exr *.bmp *.tga *.hdr);;All files (*)"));
         if (file.isEmpty()) return std::nullopt;
         choice.file = file.toStdString();

@@ -35,9 +35,10 @@ TextureKind KindOf(Texmap* map);
 /// checked; each action's data is its kind.
 void FillTextureMenu(QMenu& menu, const QString& slotName, TextureKind current);
 
-/// Asks with a menu at the mouse pointer (and a file dialog for a bitmap);
-/// nothing when the user cancelled.
-std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName, TextureKind current);
+/// Asks with a menu at the mouse pointer (and a file dialog for a bitmap,
+/// opening in `folder`); nothing when the user cancelled.
+std::optional<TextureChoice> AskTextureChoice(QWidget* parent, const QString& slotName, TextureKind current,
+                                              const QString& folder = {});
 
 /// Makes the chosen texture through its class: null for None, nothing when
 /// the class is missing or a bitmap's image cannot be read (`problem` says
