@@ -57,6 +57,13 @@ KeyMark MarkOf(const ParamBlock& block, int param, TimeValue t) {
     return KeyAt(block, param, t) ? KeyMark::AtKey : KeyMark::Animated;
 }
 
+int TintoraParamOfField(int controlId) {
+    for (int i = 0; i < TINTORA_NUM_PARAMS; ++i)
+        for (const TintoraSpinnerIds& ids : TintoraParams[i].spinners)
+            if (ids.edit != 0 && ids.edit == controlId) return i;
+    return -1;
+}
+
 int TintoraParamOfControl(int controlId) {
     for (int i = 0; i < TINTORA_NUM_PARAMS; ++i) {
         const TintoraParamInfo& info = TintoraParams[i];

@@ -40,5 +40,7 @@ KeyMark MarkOf(const ParamBlock& block, int param, TimeValue t);
 /// The Tintora parameter that spinner `controlId` (or a swatch) of the
 /// parameter rollup edits, or -1.
 int TintoraParamOfControl(int controlId);
+/// The Tintora parameter whose spinner's number field is control `controlId`, or -1.
+int TintoraParamOfField(int controlId);
 
 }  // namespace studio::qt

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "studio/qt/typed_arithmetic.h"
 #include "studio/qt/undo_keys.h"
 #include "studio/ui/custom_controls.h"
 
@@ -56,6 +57,10 @@ EditWidget::EditWidget(HWND window, ActionRunner& runner, QWidget* parent)
     line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->setTextMargins(0, 0, 0, 0);
     line->installEventFilter(this);
+    // The field's menu is its control's: keys, Reset to Default, copy and paste of the value.
+    line->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(line, &QLineEdit::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowMenu(line->mapToGlobal(at)); });
     (new WindowUndoKeys(this))->Watch(line);
     connect(line, &QLineEdit::editingFinished, this, [this] { Commit(); });
 }
@@ -79,9 +84,18 @@ void EditWidget::Commit() {
     if (!line->isModified()) return;
     line->setModified(false);
     const QString typed = line->text();
+    // A sum ("10+5", "*2") is worked out here; a number, and anything else,
+    // goes to the field as typed.
+    QString taken = typed;
+    bool number = false;
+    typed.toDouble(&number);
+    const Window* w = State();
+    if (!number && w)
+        if (const std::optional<double> sum = EvaluateTyped(typed.toStdString(), WindowText(*w).toDouble()))
+            taken = QString::number(*sum, 'g', 9);
     bool read = true;
     Act([&] {
-        TypeInEdit(Handle(), typed.toStdString());
+        TypeInEdit(Handle(), taken.toStdString());
         read = CommitEdit(Handle());
     });
     ShowRefused(read ? QString() : typed);
@@ -93,7 +107,8 @@ void EditWidget::ShowRefused(const QString& typed) {
     refused = !typed.isEmpty();
     line->setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 1px solid #d02828; }") : QString());
     if (refused)
-        line->setToolTip(tr("\u201c%1\u201d is not a number; the value stays as it was").arg(typed));
+        line->setToolTip(
+            tr("\u201c%1\u201d is not a number, nor a sum such as 10+5 or *2; the value stays as it was").arg(typed));
     else
         Sync();  // the tooltip back to what the value needs
 }

@@ -144,7 +144,7 @@ private:
     void ShowSceneRange();
     void ReportMovedKeys();
     void SetKey(int param, bool on);
-    void ResetToDefault(int param);
+    void WriteValue(int param, float value, const std::string& step);
     void UpdateActions();
     void UpdateTitle();
     void FillSubTextureMenu();

@@ -1,6 +1,8 @@
 // The main window's animation: keys marked on the time bar and on the
 // animated controls, the key menu of a spinner, the scene's frame range.
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 #include "studio/core/undo_stack.h"
@@ -32,7 +34,8 @@ void MainWindow::ShowSceneRange() {
 }
 
 void MainWindow::ShowControlMenu(ControlWidget& control, const QPoint& globalPos) {
-    const int param = TintoraParamOfControl(control.Id());
+    int param = TintoraParamOfControl(control.Id());
+    if (param < 0) param = TintoraParamOfField(control.Id());  // the field is part of its spinner
     ParamBlock* block = ParamsOf(session->Edited());
     if (param < 0 || !block || !block->IsAnimatable(param)) return;
     const TimeValue now = session->Time();
@@ -53,25 +56,37 @@ void MainWindow::ShowControlMenu(ControlWidget& control, const QPoint& globalPos
     goTo(tr("Go to Next Key"), next);
     if (TintoraParams[param].type != TYPE_RGBA) {
         keyMenu->addSeparator();
-        keyMenu->addAction(tr("Reset to Default"), this, [this, param] { ResetToDefault(param); });
+        keyMenu->addAction(tr("Reset to Default"), this, [this, param] {
+            WriteValue(param, TintoraParams[param].defaultValue, "Reset to Default: " + ParameterName(param));
+        });
+        // The value as a number, to paste into another field or program.
+        const ParamValue current = block->Value(param, now);
+        const double value = std::holds_alternative<float>(current) ? double(std::get<float>(current))
+                                                                     : double(std::get<int>(current));
+        keyMenu->addAction(tr("Copy Value"), this,
+                           [value] { QGuiApplication::clipboard()->setText(QString::number(value, 'g', 9)); });
+        bool number = false;
+        const double pasted = QGuiApplication::clipboard()->text().trimmed().toDouble(&number);
+        keyMenu->addAction(tr("Paste Value"), this, [this, param, pasted] {
+            WriteValue(param, float(pasted), ParameterName(param));
+        })->setEnabled(number);
     }
     keyMenu->popup(globalPos);
 }
 
-// Writes the parameter's default at the current time as an edit would
+// Writes `value` to the parameter at the current time as an edit would
 // (Auto Key decides whether that is a key), as one undo step.
-void MainWindow::ResetToDefault(int param) {
-    Run([this, param] {
+void MainWindow::WriteValue(int param, float value, const std::string& step) {
+    Run([this, param, value, &step] {
         ParamBlock* block = ParamsOf(session->Edited());
         if (!block) return;
-        const float value = TintoraParams[param].defaultValue;
         UndoStack& undo = TheUndoStack();
         undo.Begin();
         if (TintoraParams[param].type == TYPE_FLOAT)
             block->SetValue(param, session->Time(), value);
         else
             block->SetValue(param, session->Time(), int(value));
-        undo.Accept(("Reset to Default: " + ParameterName(param)).c_str());
+        undo.Accept(step.c_str());
     });
 }
 

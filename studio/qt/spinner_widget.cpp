@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 #include "studio/ui/custom_controls.h"
 
@@ -30,7 +31,14 @@ SpinnerWidget::SpinnerWidget(HWND window, ActionRunner& runner, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     setToolTip(
         tr("Drag up or down to change; Ctrl drags faster; right-click or Esc cancels.\n"
-           "Right-click for keys: Set Key, Delete Key, previous and next key"));
+           "Hold an arrow to step on. Right-click for keys, Reset to Default, copy and paste"));
+    // Held still on an arrow, the spinner steps on at the platform's pace, as a spin box does.
+    connect(&repeat, &QTimer::timeout, this, [this] {
+        if (!dragging || moved) return repeat.stop();
+        repeated = true;
+        repeat.setInterval(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+        Act([this, step = upperHalf ? 1 : -1] { DragSpinner(Handle(), step); });
+    });
 }
 
 void SpinnerWidget::paintEvent(QPaintEvent*) {
@@ -63,6 +71,8 @@ void SpinnerWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || dragging) return;
     dragging = true;
     moved = false;
+    repeated = false;
+    repeat.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
     upperHalf = event->position().y() < height() / 2.0;
     lastY = int(event->position().y());
     setFocus(Qt::MouseFocusReason);
@@ -76,6 +86,7 @@ void SpinnerWidget::mouseMoveEvent(QMouseEvent* event) {
     if (pixels == 0) return;
     lastY = y;
     moved = true;
+    repeat.stop();
     const int steps = pixels * ((event->modifiers() & Qt::ControlModifier) ? FastSteps : 1);
     Act([this, steps] { DragSpinner(Handle(), steps); });
 }
@@ -83,7 +94,8 @@ void SpinnerWidget::mouseMoveEvent(QMouseEvent* event) {
 void SpinnerWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging) return;
     dragging = false;
-    const int click = moved ? 0 : (upperHalf ? 1 : -1);
+    repeat.stop();
+    const int click = moved || repeated ? 0 : (upperHalf ? 1 : -1);
     Act([this, click] {
         if (click != 0) DragSpinner(Handle(), click);
         ReleaseSpinner(Handle());
@@ -100,6 +112,7 @@ void SpinnerWidget::keyPressEvent(QKeyEvent* event) {
 
 void SpinnerWidget::Cancel() {
     dragging = false;
+    repeat.stop();
     Act([this] { CancelSpinner(Handle()); });
 }
 

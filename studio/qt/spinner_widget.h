@@ -3,7 +3,10 @@
 // SpinnerControl windows: the up/down arrows beside a spinner's edit.
 // Dragging up or down changes the value by one step per pixel (ten with
 // Ctrl held); a right-click or Escape during the drag cancels it; a click
-// without a drag steps once up or down, by the half that was clicked.
+// without a drag steps once up or down, by the half that was clicked, and
+// held still there it steps on.
+
+#include <QTimer>
 
 #include "studio/qt/control_widget.h"
 
@@ -27,6 +30,8 @@ private:
     void Cancel();
     bool dragging = false;  // pressed, until release or cancel
     bool moved = false;     // the press has turned into a drag
+    bool repeated = false;  // the press held still has stepped by itself
+    QTimer repeat;          // steps while an arrow is held
     bool upperHalf = false;
     int lastY = 0;
 };

@@ -116,6 +116,42 @@ TEST_F(StudioWindowTest, TextThatIsNotANumberIsMarkedOnTheField) {
     EXPECT_TRUE(line->styleSheet().isEmpty());
 }
 
+// A sum typed into a field is worked out; an operator first applies to the
+// value the field holds. A sum that cannot be worked out is refused.
+TEST_F(StudioWindowTest, SumsTypedIntoAFieldAreWorkedOut) {
+    const struct {
+        const char* typed;
+        float value;  // afterwards, from the value before
+    } cases[] = {{"10+5", 15.0f}, {"*2", 30.0f},   {"(1+2)*4", 12.0f}, {"/4", 3.0f},
+                 {"-2", -2.0f},   {"+5", 5.0f},    {"- 1 - -1", 0.0f}, {"2.5e1/10", 2.5f}};
+    for (const auto& c : cases) {
+        TypeIntoEdit(kBrightnessEdit, c.typed);
+        EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), c.value, 1e-4f) << c.typed;
+    }
+    EXPECT_EQ(UndoNames().size(), std::size(cases));
+    QLineEdit* line = dynamic_cast<studio::qt::EditWidget*>(Widget(kBrightnessEdit))->Line();
+    for (const char* refused : {"10/0", "1+", "2**3", "(1+2", "5 5"}) {
+        TypeIntoEdit(kBrightnessEdit, refused);
+        EXPECT_NEAR(FloatParam(PB_BRIGHTNESS), cases[std::size(cases) - 1].value, 1e-4f) << refused;
+        EXPECT_TRUE(line->toolTip().contains("not a number")) << refused;
+    }
+}
+
+// Held still on an arrow, a spinner steps on by itself until released: one
+// undo step, and the release adds no step of its own.
+TEST_F(StudioWindowTest, HoldingASpinnerArrowRepeats) {
+    QWidget* spinner = Widget(kContrastSpin);
+    const QPoint upper(spinner->width() / 2, 1);
+    QTest::mousePress(spinner, Qt::LeftButton, {}, upper);
+    // The cap only keeps a broken build from hanging; no test depends on it.
+    for (int i = 0; i < 500 && FloatParam(PB_CONTRAST) < 100.25f; ++i) QTest::qWait(10);
+    const float held = FloatParam(PB_CONTRAST);
+    EXPECT_GE(held, 100.25f);
+    QTest::mouseRelease(spinner, Qt::LeftButton, {}, upper);
+    EXPECT_EQ(FloatParam(PB_CONTRAST), held);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Contrast"});
+}
+
 TEST_F(StudioWindowTest, ClickingASpinnerStepsOnce) {
     QWidget* spinner = Widget(kContrastSpin);
     QTest::mouseClick(spinner, Qt::LeftButton, {}, QPoint(spinner->width() / 2, 1));

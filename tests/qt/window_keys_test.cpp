@@ -3,6 +3,10 @@
 // kept in the scene, and the notice when an edit moves every key.
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -11,6 +15,7 @@
 
 #include "resources/tintora_ids.h"
 #include "studio/core/param_block.h"
+#include "studio/qt/edit_widget.h"
 #include "studio/render/renderer.h"
 #include "tests/support/temp_dir.h"
 #include "window_fixture.h"
@@ -21,7 +26,7 @@ using studio::qt::KeyMark;
 
 constexpr int kBasicHueSpin = IDC_BASIC_HUE_SPIN, kHueOffsetSpin = IDC_HUE_OFFSET_SPIN,
               kBrightnessSpin = IDC_BRIGHTNESS_SPIN, kContrastSpin = IDC_CONTRAST_SPIN;
-constexpr int kSwatch = IDC_SOURCE_SWATCH, kContrastEdit = IDC_CONTRAST_EDIT;
+constexpr int kSwatch = IDC_SOURCE_SWATCH, kContrastEdit = IDC_CONTRAST_EDIT, kBrightnessEdit = IDC_BRIGHTNESS_EDIT;
 constexpr TimeValue kFrame = TICKS_PER_FRAME;
 
 class StudioWindowKeysTest : public StudioWindowTest {
@@ -120,6 +125,42 @@ TEST_F(StudioWindowKeysTest, ResetToDefaultFromTheSpinnerMenu) {
     EXPECT_EQ(Block().NumKeys(PB_CONTRAST), 2);
     EXPECT_EQ(FloatParam(PB_CONTRAST, 20 * kFrame), 100.0f);
     EXPECT_EQ(FloatParam(PB_CONTRAST, 10 * kFrame), 60.0f);
+}
+
+// The number field has its spinner's menu: its keys, and copy and paste of
+// the value (a paste is one undo step named after the parameter).
+TEST_F(StudioWindowKeysTest, FieldMenuCopiesAndPastesTheValue) {
+    TypeIntoEdit(kContrastEdit, "42.5");
+    QLineEdit* line = dynamic_cast<studio::qt::EditWidget*>(Widget(kContrastEdit))->Line();
+    const auto fieldMenu = [&](QLineEdit* field) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, field->rect().center(), field->mapToGlobal(field->rect().center()));
+        QApplication::sendEvent(field, &event);
+        QStringList texts;
+        if (!window->KeyMenu()) return texts;
+        for (QAction* action : window->KeyMenu()->actions()) texts << action->text();
+        return texts;
+    };
+    const QStringList texts = fieldMenu(line);
+    ASSERT_TRUE(texts.contains("Set Key") && texts.contains("Copy Value") && texts.contains("Paste Value"))
+        << texts.join(", ").toStdString();
+    const auto action = [&](const QString& text) {
+        for (QAction* a : window->KeyMenu()->actions())
+            if (a->text() == text) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    action("Copy Value")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.5");
+
+    QLineEdit* brightness = dynamic_cast<studio::qt::EditWidget*>(Widget(kBrightnessEdit))->Line();
+    fieldMenu(brightness);
+    ASSERT_TRUE(action("Paste Value")->isEnabled());
+    action("Paste Value")->trigger();
+    EXPECT_EQ(FloatParam(PB_BRIGHTNESS), 42.5f);
+    EXPECT_EQ(UndoNames().front(), "Brightness");
+
+    QGuiApplication::clipboard()->setText("not a number");
+    fieldMenu(brightness);
+    EXPECT_FALSE(action("Paste Value")->isEnabled());
 }
 
 // The time bar's key buttons go to the texture's keys, the last parameter's
