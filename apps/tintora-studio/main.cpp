@@ -15,6 +15,7 @@
 #include "studio/core/file_replacement.h"
 #include "studio/core/plugin_folder.h"
 #include "studio/qt/main_window.h"
+#include "studio/qt/plain_words.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
     }
     window.RememberSettings();
     if (!openProblem.empty())
-        QMessageBox::warning(&window, QStringLiteral("Open"), QString::fromStdString(openProblem));
+        QMessageBox::warning(&window, QStringLiteral("Open"),
+                             QString::fromStdString(studio::qt::InPlainWords(openProblem, studio::qt::FileKind::Scene)));
     else
         window.ReportLoadWarnings();
     return QApplication::exec();

@@ -13,6 +13,7 @@
 
 #include "studio/core/undo_stack.h"
 #include "studio/qt/animation_keys.h"
+#include "studio/qt/plain_words.h"
 #include "studio/qt/step_name.h"
 #include "studio/render/renderer.h"
 #include "studio/ui/window_system.h"
@@ -57,7 +58,9 @@ MainWindow::MainWindow(std::unique_ptr<StudioSession> owned, QWidget* parent)
     rollups = new RollupView(*this, central);
     loader = new ImageLoader(this);
     mapSettings = new MapSettingsPanel(*this, central);
-    mapSettings->SetProblemReporter([this](const std::string& problem) { ReportProblem(tr("Bitmap File"), problem); });
+    mapSettings->SetProblemReporter([this](const std::string& problem) {
+        ReportProblem(tr("Bitmap File"), InPlainWords(problem, FileKind::Image));
+    });
     mapSettings->SetImageReader(
         [this](const std::string& path, ImageLoader::Done done) { loader->Load(path, std::move(done)); });
     rollups->SetFooter(mapSettings);

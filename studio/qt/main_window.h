@@ -20,6 +20,7 @@
 #include "studio/qt/image_loader.h"
 #include "studio/qt/image_preview_panel.h"
 #include "studio/qt/map_settings.h"
+#include "studio/qt/missing_images.h"
 #include "studio/qt/preview_panel.h"
 #include "studio/qt/preview_worker.h"
 #include "studio/qt/rollup_view.h"
@@ -55,6 +56,9 @@ struct WindowHooks {
     std::function<QMessageBox::StandardButton()> unsavedChanges;
     /// A problem the user must read (a refused file, what a scene lacks).
     std::function<void(const QString& title, const QString& text)> warning;
+    /// The missing images of a scene just opened, listed in `text`: the
+    /// folder to look for them in ("Locate…"), or empty to leave them.
+    std::function<QString(const QString& text)> locateImages;
 };
 
 class MainWindow : public QMainWindow, public ActionRunner {
@@ -164,6 +168,8 @@ private:
     void ReportProblem(const QString& title, const std::string& problem);
     void ShowMapButtons();
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
+    void LocateMissingImages(const std::vector<MissingImage>& missing);
+    QString AskForImageFolder(const QString& text);
     void ReadBitmapThenChoose(MtlBase& texture, int slot, const TextureChoice& choice);
     int AskMessageBox(std::string_view text, std::string_view caption, UINT type);
     bool OpenSceneWithImages(const QString& path, unsigned opening,

@@ -13,6 +13,7 @@
 #include "studio/core/undo_stack.h"
 #include "studio/qt/animation_keys.h"
 #include "studio/qt/main_window.h"
+#include "studio/qt/plain_words.h"
 #include "studio/render/renderer.h"
 
 namespace studio::qt {
@@ -181,7 +182,7 @@ bool MainWindow::OpenSceneWithImages(const QString& path, unsigned opening,
     std::vector<std::string> toRead;
     Run([&] { problem = session->OpenSceneWithImagesRead(path.toStdString(), unreadable, toRead); });
     if (!problem.empty()) {
-        ReportProblem(tr("Open"), problem);
+        ReportProblem(tr("Open"), InPlainWords(problem, FileKind::Scene));
         return false;
     }
     sceneFolder = QFileInfo(path).absolutePath();

@@ -20,7 +20,7 @@ std::string DescribeMap(Texmap* map) {
     return text;
 }
 
-std::string MissingImage(Texmap* map) {
+std::string MissingImageProblem(Texmap* map) {
     const auto* bitmap = dynamic_cast<const BitmapTex*>(map);
     return bitmap ? bitmap->ImageError() : std::string();
 }

@@ -19,6 +19,6 @@ std::string DescribeMap(Texmap* map);
 
 /// Why the image of the bitmap `map` could not be read; empty for a bitmap
 /// that shows its image and for any other texture.
-std::string MissingImage(Texmap* map);
+std::string MissingImageProblem(Texmap* map);
 
 }  // namespace studio::qt

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "studio/qt/missing_images.h"
 #include "studio/ui/window_system.h"
 #include "texture/param_table.h"
 
@@ -78,13 +79,9 @@ std::string EditorStepName(const std::string& given, const std::vector<ChangedIt
 }
 
 std::string MapStepName(int slot, Texmap* choice) {
-    // Slots are named for the host's lists ("Tora Source"); the window says "Source Map".
-    std::string label = TintoraSlotName(slot);
-    constexpr std::string_view prefix = "Tora ";
-    if (label.starts_with(prefix)) label.erase(0, prefix.size());
     CStr kind("None");
     if (choice) choice->FillClassName(kind);
-    return label + " Map: " + kind.str();
+    return TintoraMapLabel(slot) + ": " + kind.str();
 }
 
 }  // namespace studio::qt

@@ -41,6 +41,7 @@ protected:
         ASSERT_EQ(session->LoadModules(test_support::PluginFolder()), "");
         ASSERT_EQ(session->NewScene(), "");
         window = std::make_unique<studio::qt::MainWindow>(std::move(session));
+        ScriptMissingImages();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -51,6 +51,11 @@ protected:
     /// Waits (as WaitForPreview) until no image is being read.
     void WaitForImages();
 
+    /// Answers the missing-images dialog of `window` by recording its text
+    /// and leaving the images (no test may block on a dialog).
+    void ScriptMissingImages();
+
     std::unique_ptr<studio::qt::MainWindow> window;
     QPoint spinnerMouse;
+    std::vector<QString> missingListed;  // the texts of the missing-images dialog
 };

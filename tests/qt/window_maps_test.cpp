@@ -100,7 +100,9 @@ TEST_F(StudioWindowMapsTest, MapButtonsNameTheirMapsAndTheChooserMarksIt) {
 }
 
 // A scene whose bitmap file went missing opens, lists the file once in a
-// dialog, and marks the map button, whose tooltip says why.
+// dialog with the slots that use it, and marks the map buttons, whose
+// tooltips say why. Locate… finds it in the folder given and relinks every
+// bitmap of it, one undo step.
 TEST_F(StudioWindowMapsTest, MissingBitmapInASceneIsListedOnceAndMarked) {
     std::filesystem::copy_file(Path("a.png"), Path("gone.png"));
     Assign(kSourceButton, TextureKind::Bitmap, Path("gone.png"));
@@ -117,12 +119,44 @@ TEST_F(StudioWindowMapsTest, MissingBitmapInASceneIsListedOnceAndMarked) {
     ASSERT_TRUE(window->OpenScene(QString::fromStdString(Path("scene.tnts"))));
     WaitForImages();
     ASSERT_NE(Slot(MAP_SOURCE), nullptr);
-    ASSERT_EQ(warned.size(), 1u);
-    EXPECT_TRUE(warned[0].contains("gone.png")) << warned[0].toStdString();
+    EXPECT_TRUE(warned.empty());
+    ASSERT_EQ(missingListed.size(), 1u);
+    const QString& listed = missingListed[0];
+    EXPECT_EQ(listed.count("gone.png ("), 1) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("(Source Map, Val Gain Map)")) << listed.toStdString();
     EXPECT_TRUE(MapButton(kSourceButton)->Warning());
     EXPECT_TRUE(MapButton(kValGainMap)->Warning());
     EXPECT_FALSE(MapButton(kSatGainMap)->Warning());
     EXPECT_TRUE(Has(Tip(kSourceButton), "gone.png")) << Tip(kSourceButton);
+
+    // Found in another folder: both bitmaps show it, one step takes it back.
+    test_support::TempDir moved;
+    std::filesystem::copy_file(Path("a.png"), moved.path / "gone.png");
+    window->Hooks().locateImages = [&](const QString&) { return QString::fromStdString(moved.path.string()); };
+    ASSERT_TRUE(window->OpenScene(QString::fromStdString(Path("scene.tnts"))));
+    WaitForImages();
+    const std::string found = (moved.path / "gone.png").string();
+    for (const int slot : {MAP_SOURCE, MAP_VAL_GAIN}) {
+        auto* bitmap = dynamic_cast<BitmapTex*>(Slot(slot));
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->FileName(), found);
+        EXPECT_NE(bitmap->Image(), nullptr);
+    }
+    EXPECT_FALSE(MapButton(kSourceButton)->Warning());
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Locate Images"});
+    window->UndoAction()->trigger();
+    EXPECT_EQ(dynamic_cast<BitmapTex*>(Slot(MAP_SOURCE))->FileName(), Path("gone.png"));
+}
+
+// A refused scene is told in plain words first, the loader's detail after.
+TEST_F(StudioWindowMapsTest, RefusedFilesAreToldInPlainWordsFirst) {
+    window->Hooks().saveFile = [&] { return QString::fromStdString(Path("cut.tnts")); };
+    ASSERT_TRUE(window->SaveSceneAs());
+    std::filesystem::resize_file(Path("cut.tnts"), std::filesystem::file_size(Path("cut.tnts")) - 7);
+    EXPECT_FALSE(window->OpenScene(QString::fromStdString(Path("cut.tnts"))));
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].startsWith("The file ends early")) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].contains("Details: ") && warned[0].contains("cut.tnts")) << warned[0].toStdString();
 }
 
 // The settings of a standard texture in a slot are edited in the Map
