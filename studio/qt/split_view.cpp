@@ -22,7 +22,8 @@ constexpr double MaxZoom = 32.0;
 SplitView::SplitView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setToolTip(tr("Drag to move the line between the corrected image (After) and the original (Before)"));
+    setToolTip(tr("Drag to move the line between the corrected image (After) and the original (Before);\n"
+                  "the wheel zooms about the pointer, the middle button pans"));
 }
 
 void SplitView::SetImages(const QImage& afterPicture, const QImage& beforePicture, QSize size) {
