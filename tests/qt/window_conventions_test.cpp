@@ -15,7 +15,6 @@
 #include "resources/tintora_ids.h"
 #include "studio/render/image_file.h"
 #include "studio/textures/bitmap_texture.h"
-#include "tests/support/plugin_folder.h"
 #include "tests/support/temp_dir.h"
 #include "window_fixture.h"
 
@@ -33,17 +32,6 @@ protected:
     void SaveAs(const QString& path) {
         window->Hooks().saveFile = [path] { return path; };
         ASSERT_TRUE(window->SaveSceneAs());
-    }
-    /// A new window on a new scene, as the program makes one at its start.
-    void Reopen() {
-        window.reset();
-        auto session = std::make_unique<studio::qt::StudioSession>();
-        ASSERT_EQ(session->LoadModules(test_support::PluginFolder()), "");
-        ASSERT_EQ(session->NewScene(), "");
-        window = std::make_unique<studio::qt::MainWindow>(std::move(session));
-        ScriptMissingImages();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     /// Drags `file` over the window to `at` (window pixels) and drops it
     /// there; whether the window took it.
@@ -81,7 +69,7 @@ TEST_F(StudioWindowConventionsTest, TheNextRunRestoresWhatThisOneLeft) {
     SaveAs(Path("first.tnts"));
     SaveAs(Path("second.tnts"));
 
-    Reopen();
+    OpenWindow();
     EXPECT_TRUE(window->RecentScenes().isEmpty()) << "a window that is not told to remember starts afresh";
     window->RememberSettings(SettingsFile());
     EXPECT_EQ(window->size(), QSize(900, 820));

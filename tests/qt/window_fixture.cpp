@@ -35,6 +35,11 @@ void EnsureApplication() {
 
 void StudioWindowTest::SetUp() {
     EnsureApplication();
+    OpenWindow();
+}
+
+void StudioWindowTest::OpenWindow() {
+    window.reset();
     auto session = std::make_unique<studio::qt::StudioSession>();
     ASSERT_EQ(session->LoadModules(test_support::PluginFolder()), "");
     ASSERT_EQ(session->NewScene(), "");
@@ -46,6 +51,7 @@ void StudioWindowTest::SetUp() {
 }
 
 void StudioWindowTest::ScriptMissingImages() {
+    // No test may block on a dialog.
     window->Hooks().locateImages = [this](const QString& text) {
         missingListed.push_back(text);
         return QString();

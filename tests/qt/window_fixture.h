@@ -51,8 +51,10 @@ protected:
     /// Waits (as WaitForPreview) until no image is being read.
     void WaitForImages();
 
-    /// Answers the missing-images dialog of `window` by recording its text
-    /// and leaving the images (no test may block on a dialog).
+    /// A new window on a new scene, as the program makes one at its start;
+    /// its missing-images dialog is answered by recording the text and
+    /// leaving the images.
+    void OpenWindow();
     void ScriptMissingImages();
 
     std::unique_ptr<studio::qt::MainWindow> window;
