@@ -32,8 +32,17 @@ std::string ProcessSpace(const ExportLutOptions& options) {
     throw UsageError(config.Source() + " has no colour space srgb: name the look's space with --look-space");
 }
 
+// The LUT replacing the look it is made from would lose the look.
+void RefuseWritingOverTheLook(const std::string& scene, const std::string& output) {
+    std::error_code error;
+    if (std::filesystem::equivalent(scene, output, error))
+        throw UsageError("output \"" + output + "\" is the look itself; name another file for the LUT");
+}
+
 void Run(const GlobalOptions& global, const ExportLutOptions& options) {
     CheckLutSize(options.size);
+    RefuseWritingOverTheLook(options.scene, options.output);
+    if (!options.ocioLook.empty()) RefuseWritingOverTheLook(options.scene, OcioLookPath(options.output));
     const TimeValue t = options.frame.empty() ? 0 : ParseFrameTime(options.frame);
     const int threads = ChooseThreads(options.threads);
     if (options.ocioLook.empty() && (!options.lookSpace.empty() || !options.config.empty()))

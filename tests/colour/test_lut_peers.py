@@ -177,6 +177,21 @@ def test_usage_errors_are_refused_before_anything_is_written(tmp_path, cli, look
     assert list(tmp_path.iterdir()) == []
 
 
+def test_the_look_itself_is_never_the_output(tmp_path, cli, look_file):
+    look = tmp_path / "look.tnts"
+    look.write_bytes(look_file.read_bytes())
+    link = tmp_path / "link.cube"
+    link.symlink_to(look)
+    fragment_named_like_it = tmp_path / "take.look.yaml"
+    fragment_named_like_it.write_bytes(look_file.read_bytes())
+    for scene, args in ((look, [look]), (look, [link]), (fragment_named_like_it, [tmp_path / "take.cube",
+                                                                                   "--ocio-look", "take"])):
+        done = cli("export-lut", scene, *args, check=False)
+        assert done.returncode == 2 and "is the look itself" in done.stderr, done.stderr
+        assert scene.read_bytes() == look_file.read_bytes()
+    assert not (tmp_path / "take.cube").exists()
+
+
 def test_ocio_look_fragment_makes_a_config_ociocheck_accepts(tmp_path, cli, look_file):
     """The fragment added to a config: ociocheck validates it and lists the
     look, and the look grades as the LUT does."""
