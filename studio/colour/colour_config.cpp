@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "studio/colour/ocio_processor.h"
+#include "studio/core/regular_file.h"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -53,6 +54,8 @@ ColourConfig ColourConfig::Load(const std::string& file) {
         if (!named || !*named) return BuiltIn();
         path = named;
     }
+    // A pipe would block the reader, and a folder leaks memory in the parser.
+    if (const std::string why = NotRegularFile(path); !why.empty()) throw ColourConfigError(path + ": " + why);
     try {
         return ColourConfig(
             std::make_shared<const Config>(Config{Validated(OCIO::Config::CreateFromFile(path.c_str()))}), path);

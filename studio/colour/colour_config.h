@@ -23,8 +23,8 @@ class ColourConfig {
 public:
     /// The config in `file`; with no file, the one the OCIO environment
     /// variable names, else the built-in config (sRGB, linear Rec.709 and
-    /// ACEScg). A ColourConfigError when the file cannot be read or the
-    /// config is not valid.
+    /// ACEScg). A ColourConfigError when the file cannot be read, is not a
+    /// regular file, or the config is not valid.
     static ColourConfig Load(const std::string& file);
     static ColourConfig BuiltIn();
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "studio/colour/colour_config.h"
 #include "studio/colour/converted_texmap.h"
 #include "studio/render/memory_image.h"
@@ -131,13 +133,20 @@ TEST(ColourConfig, LoadTakesTheFileElseOcioElseTheBuiltInConfig) {
         ScopedEnv ocio("OCIO", "");
         EXPECT_EQ(ColourConfig::Load("").Source(), "the built-in config");
     }
-    for (const std::string& bad : {dir / "missing.ocio", dir.path.string()}) {
+    ASSERT_EQ(mkfifo((dir / "pipe.ocio").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> refusals[] = {
+        {dir / "missing.ocio", "not a usable OpenColorIO config"},
+        {dir / "broken.ocio", "not a usable OpenColorIO config"},
+        {dir.path.string(), "a folder, not a file"},
+        {dir / "pipe.ocio", "not a regular file"},
+    };
+    std::ofstream(dir / "broken.ocio") << "ocio_profile_version: 2.1\ncolorspaces: [\n";
+    for (const auto& [bad, why] : refusals) {
         try {
             ColourConfig::Load(bad);
             ADD_FAILURE() << bad << " was taken";
         } catch (const studio::ColourConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(bad + ": not a usable OpenColorIO config"), std::string::npos)
-                << error.what();
+            EXPECT_EQ(std::string(error.what()).find(bad + ": " + why), 0u) << error.what();
         }
     }
 }
