@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "apps/tintora/colour_options.h"
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/map_factory.h"
@@ -20,6 +21,7 @@ namespace {
 struct ApplyOptions {
     std::string input, output, scene, frame, frames;
     TextureEdits edits;
+    ColourSpaceNames spaces;
     int threads = 0;
     int frameOffset = 0;
     bool allowMissingMaps = false;
@@ -61,6 +63,7 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     if (options.frameOffset != 0 && !HasFrameMark(options.input))
         throw UsageError("--frame-offset applies to a numbered sequence in (an INPUT with '#' marks)");
     const int threads = ChooseThreads(options.threads);
+    const LookConversions conversions = ChooseConversions(options.spaces);
 
     Session session(PluginFolder(global.plugins));
     Texmap& tintora = options.scene.empty() ? session.NewTintora()
@@ -75,6 +78,7 @@ void Run(const GlobalOptions& global, const ApplyOptions& options) {
     tintora.SetSubTexmap(MAP_SOURCE, source);
     RenderSettings render;
     render.threads = threads;
+    ConvertAround(tintora, conversions, render);
     if (!HasFrameMark(options.input)) {
         OpenSource(*source, options.input, render);
         std::cout << RenderFrames(tintora, options.output, frames, render, source) << '\n';
@@ -119,6 +123,7 @@ void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
         ->type_name("K");
     command->add_option("--threads", options->threads, "Worker threads (default 0: every core)")->type_name("N");
     AddAllowMissingMaps(*command, options->allowMissingMaps);
+    AddColourOptions(*command, options->spaces);
     command->footer(
         "The input's alpha is kept.\n\n"
         "Examples:\n"
@@ -127,7 +132,8 @@ void AddApplyCommand(CLI::App& app, const GlobalOptions& global) {
         "  tintora apply photo.png swapped.png --set r_source=blue --set b_source=red\n"
         "  tintora apply photo.png dots.png --set val_offset=-40 --map val_offset=checker:1,1,1:0,0,0:8\n"
         "  tintora apply photo.png graded.####.exr --scene look.tnts --frames 1-24 --threads 2\n"
-        "  tintora apply plate.####.exr graded.####.exr --scene look.tnts --frames 1-24");
+        "  tintora apply plate.####.exr graded.####.exr --scene look.tnts --frames 1-24\n"
+        "  tintora apply plate.exr graded.exr --scene look.tnts --in-space lin_rec709 --look-space srgb");
     command->callback([&global, options] { Run(global, *options); });
 }
 

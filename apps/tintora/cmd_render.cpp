@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "apps/tintora/colour_options.h"
 #include "apps/tintora/commands.h"
 #include "apps/tintora/errors.h"
 #include "apps/tintora/render_frames.h"
@@ -13,6 +14,7 @@ namespace {
 
 struct RenderOptions {
     std::string scene, output, size = "512x512", frame, frames;
+    ColourSpaceNames spaces;
     int threads = 0;
     bool allowMissingMaps = false;
 };
@@ -21,6 +23,7 @@ void Run(const GlobalOptions& global, const RenderOptions& options) {
     const auto [width, height] = ParseSize(options.size);
     const FrameChoice frames = ParseFrameChoice(options.frame, options.frames, options.output);
     const int threads = ChooseThreads(options.threads);
+    const LookConversions conversions = ChooseConversions(options.spaces);
 
     Session session(PluginFolder(global.plugins));
     Texmap& tintora = session.OpenScene(options.scene, !options.allowMissingMaps);
@@ -28,6 +31,8 @@ void Run(const GlobalOptions& global, const RenderOptions& options) {
     render.width = width;
     render.height = height;
     render.threads = threads;
+    if (!ConvertAround(tintora, conversions, render) && conversions.toLook)
+        std::cerr << "tintora: warning: --in-space changes nothing: the look's source is its colour, not a map\n";
     std::cout << RenderFrames(tintora, options.output, frames, render) << '\n';
 }
 
@@ -48,12 +53,14 @@ void AddRenderCommand(CLI::App& app, const GlobalOptions& global) {
         ->excludes(frame);
     command->add_option("--threads", options->threads, "Worker threads (default 0: every core)")->type_name("N");
     AddAllowMissingMaps(*command, options->allowMissingMaps);
+    AddColourOptions(*command, options->spaces);
     command->footer(
         "u runs left to right and v bottom to top over the image.\n\n"
         "Examples:\n"
         "  tintora render look.tnts look.png\n"
         "  tintora render look.tnts look.exr --size 1024x1024 --frame 12\n"
-        "  tintora render look.tnts frames/look.####.png --frames 0-23 --size 256x256");
+        "  tintora render look.tnts frames/look.####.png --frames 0-23 --size 256x256\n"
+        "  tintora render look.tnts look.exr --look-space srgb --out-space acescg");
     command->callback([&global, options] { Run(global, *options); });
 }
 

@@ -23,6 +23,7 @@ void AddEvalCommand(CLI::App& app, const GlobalOptions& global);
 void AddApplyCommand(CLI::App& app, const GlobalOptions& global);
 void AddRenderCommand(CLI::App& app, const GlobalOptions& global);
 void AddSceneCommand(CLI::App& app, const GlobalOptions& global);
+void AddExportLutCommand(CLI::App& app, const GlobalOptions& global);
 
 /// The texts of repeated --set and --map options, parsed together.
 struct TextureEdits {

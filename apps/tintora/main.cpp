@@ -38,12 +38,14 @@ int Run(int argc, char** argv) {
         "  tintora apply photo.png shifted.png --set hue_offset=90\n"
         "  tintora scene new look.tnts --set sat_gain=150\n"
         "  tintora render look.tnts look.png --size 256x256\n"
+        "  tintora export-lut look.tnts look.cube --size 65\n"
         "Run tintora COMMAND --help for a command's options.");
     AddInfoCommand(app, global);
     AddEvalCommand(app, global);
     AddApplyCommand(app, global);
     AddRenderCommand(app, global);
     AddSceneCommand(app, global);
+    AddExportLutCommand(app, global);
     EndFootersWithNewline(app);
 
     try {

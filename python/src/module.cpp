@@ -97,12 +97,38 @@ py::tuple Eval(const TextureObject& texture, py::object color, double frame, py:
     return py::make_tuple(result.r, result.g, result.b, result.a);
 }
 
+// The colour space keywords; None leaves one out.
+tintora_cli::ColourSpaceNames SpaceNames(const std::optional<std::string>& in, const std::optional<std::string>& look,
+                                         const std::optional<std::string>& out,
+                                         const std::optional<tintora_py::FilePath>& config) {
+    return {in.value_or(""), look.value_or(""), out.value_or(""), config ? std::string(*config) : std::string()};
+}
+
+py::array Apply(const TextureObject& texture, py::array image, double frame, py::object threads,
+                const std::optional<std::string>& in, const std::optional<std::string>& look,
+                const std::optional<std::string>& out, const std::optional<tintora_py::FilePath>& config) {
+    return tintora_py::ApplyArray(texture, std::move(image), frame, std::move(threads),
+                                  SpaceNames(in, look, out, config));
+}
+
 void ApplyFile(const TextureObject& texture, const tintora_py::FilePath& input, const tintora_py::FilePath& output,
-               double frame, py::object threads, bool allowMissingMaps, bool keepDepth) {
+               double frame, py::object threads, bool allowMissingMaps, bool keepDepth,
+               const std::optional<std::string>& in, const std::optional<std::string>& look,
+               const std::optional<std::string>& out, const std::optional<tintora_py::FilePath>& config) {
+    const TimeValue t = tintora_cli::FrameTime(frame);
+    const int count = tintora_py::ThreadCount(threads);
+    const tintora_cli::LookConversions conversions =
+        tintora_cli::ChooseConversions(SpaceNames(in, look, out, config), tintora_cli::kColourKeywords);
+    py::gil_scoped_release released;
+    texture.ApplyFile(input, output, t, count, allowMissingMaps, keepDepth, conversions);
+}
+
+void ExportLut(const TextureObject& texture, const tintora_py::FilePath& path, int size, double frame,
+               py::object threads) {
     const TimeValue t = tintora_cli::FrameTime(frame);
     const int count = tintora_py::ThreadCount(threads);
     py::gil_scoped_release released;
-    texture.ApplyFile(input, output, t, count, allowMissingMaps, keepDepth);
+    texture.ExportLut(path, size, t, count);
 }
 
 }  // namespace
@@ -116,6 +142,15 @@ PYBIND11_MODULE(_tintora, m) {
         "use_plugins", [](const tintora_py::FilePath& folder) { tintora_py::UsePlugins(folder); }, py::arg("folder"),
         "Load the plug-in modules from FOLDER instead of TINTORA_PLUGIN_PATH or the folder beside the\n"
         "package. Call it before the first texture is made.");
+    m.def(
+        "_check_colour_spaces",
+        [](const std::optional<std::string>& in, const std::optional<std::string>& look,
+           const std::optional<std::string>& out, const std::optional<tintora_py::FilePath>& config) {
+            tintora_cli::ChooseConversions(SpaceNames(in, look, out, config), tintora_cli::kColourKeywords);
+        },
+        py::kw_only(), py::arg("in_space") = py::none(), py::arg("look_space") = py::none(),
+        py::arg("out_space") = py::none(), py::arg("ocio_config") = py::none(),
+        "Raises what apply would raise for these colour space keywords.");
     m.def("plugin_folder", &tintora_py::PluginFolder, "The folder the plug-in modules come (or will come) from.");
     m.def("parameters", &tintora_cli::ParamKeys, "The names of the texture's parameters.");
     m.def("slots", &tintora_cli::SlotKeys, "The names of the texture's map slots.");
@@ -181,18 +216,30 @@ PYBIND11_MODULE(_tintora, m) {
         .def("eval", &Eval, py::arg("color") = py::none(), py::kw_only(), py::arg("frame") = 0.0,
              py::arg("uv") = py::make_tuple(0.5, 0.5),
              "One shading sample, (r, g, b, a). COLOR (r, g, b) is the source colour when given.")
-        .def("apply", &tintora_py::ApplyArray, py::arg("image"), py::kw_only(), py::arg("frame") = 0.0,
-             py::arg("threads") = py::none(),
+        .def("apply", &Apply, py::arg("image"), py::kw_only(), py::arg("frame") = 0.0,
+             py::arg("threads") = py::none(), py::arg("in_space") = py::none(), py::arg("look_space") = py::none(),
+             py::arg("out_space") = py::none(), py::arg("ocio_config") = py::none(),
              "Every pixel of IMAGE (H x W x 3 or 4; uint8, uint16 or float32) through the texture, IMAGE\n"
              "as its source: a new array of the same shape and type, alpha kept. The result equals\n"
              "`tintora apply` on the same image, bit for bit; integer samples are clamped and rounded,\n"
-             "floats kept unclamped. threads=None uses every core; the GIL is released meanwhile.")
+             "floats kept unclamped. threads=None uses every core; the GIL is released meanwhile.\n"
+             "With look_space (an OpenColorIO colour space: from ocio_config, else $OCIO, else the\n"
+             "built-in srgb, lin_rec709 and acescg), the pixels are converted from in_space (default: the\n"
+             "look's) into it before the texture and to out_space (default: in_space) after.")
         .def("apply_file", &ApplyFile, py::arg("input"), py::arg("output"), py::kw_only(), py::arg("frame") = 0.0,
              py::arg("threads") = py::none(), py::arg("allow_missing_maps") = false, py::arg("keep_depth") = false,
+             py::arg("in_space") = py::none(), py::arg("look_space") = py::none(), py::arg("out_space") = py::none(),
+             py::arg("ocio_config") = py::none(),
              "The image file INPUT through the texture to OUTPUT, exactly as `tintora apply INPUT OUTPUT`\n"
              "writes it (format by extension, through a temporary file renamed into place). An image map\n"
              "whose file could not be read raises WorkError unless allow_missing_maps is true. With\n"
-             "keep_depth=True a PNG or TIFF output keeps the input's depth (8 bits, else 16).")
+             "keep_depth=True a PNG or TIFF output keeps the input's depth (8 bits, else 16). The colour\n"
+             "space keywords are apply's.")
+        .def("export_lut", &ExportLut, py::arg("path"), py::arg("size") = 33, py::kw_only(), py::arg("frame") = 0.0,
+             py::arg("threads") = py::none(),
+             "Writes the look at FRAME as a SIZE x SIZE x SIZE 3D LUT (.cube) over the 0..1 cube of the\n"
+             "look's space, as `tintora export-lut` does; SIZE 256 puts the nodes on the 8-bit values.\n"
+             "A texture with a map in any slot but source raises WorkError: a LUT cannot carry it.")
         .def(
             "save", [](TextureObject& texture, const tintora_py::FilePath& path) { texture.Save(path); },
             py::arg("path"), "Saves the texture as a scene file (.tnts), through a temporary file.");

@@ -82,7 +82,10 @@ py::array ColourView(py::array image) {
 
 }  // namespace
 
-py::array ApplyArray(const TextureObject& texture, py::array image, double frame, py::object threads) {
+py::array ApplyArray(const TextureObject& texture, py::array image, double frame, py::object threads,
+                     const tintora_cli::ColourSpaceNames& spaces) {
+    const tintora_cli::LookConversions conversions =
+        tintora_cli::ChooseConversions(spaces, tintora_cli::kColourKeywords);
     image = ColourView(image);
     const PixelLayout layout = LayoutOf(image);
     const TimeValue t = tintora_cli::FrameTime(frame);
@@ -94,7 +97,7 @@ py::array ApplyArray(const TextureObject& texture, py::array image, double frame
         py::gil_scoped_release released;
         // The result is a new array, rows one after another.
         const std::size_t rowBytes = std::size_t(layout.width) * std::size_t(layout.channels) * result.itemsize();
-        texture.Apply(in, layout, t, count, [&](const ImageBuffer& band, int firstRow) {
+        texture.Apply(in, layout, t, count, conversions, [&](const ImageBuffer& band, int firstRow) {
             StorePixels(band, layout, static_cast<char*>(out) + std::size_t(firstRow) * rowBytes);
         });
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "apps/tintora/errors.h"
+#include "apps/tintora/lut_export.h"
 #include "apps/tintora/map_factory.h"
 #include "apps/tintora/names.h"
 #include "apps/tintora/session.h"
@@ -125,17 +126,19 @@ ColorRGBA TextureObject::Eval(std::optional<Color> colour, Point2 uv, TimeValue 
 }
 
 void TextureObject::Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads,
+                          const tintora_cli::LookConversions& conversions,
                           const std::function<void(const ImageBuffer&, int)>& take) const {
     Copy copy = Duplicate();
+    RenderSettings render;
     {
         std::lock_guard lock(GraphMutex());
         copy.tintora->SetSubTexmap(MAP_SOURCE, new MemoryImageTex(data, layout));
+        tintora_cli::ConvertAround(*copy.tintora, conversions, render);
     }
     // Rendered at the pixels' own size, each pixel's centre samples exactly
     // its own pixel: the result is the pixels corrected. A band's float
     // pixels take at most a quarter of the array's size (between 1 and
     // 16 MB), so the extra memory stays near the result's own size.
-    RenderSettings render;
     render.width = layout.width;
     render.height = layout.height;
     render.threads = threads;
@@ -166,7 +169,8 @@ PixelDepth DepthKept(const std::string& input, const std::string& output) {
 }  // namespace
 
 void TextureObject::ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
-                              bool allowMissingMaps, bool keepDepth) const {
+                              bool allowMissingMaps, bool keepDepth,
+                              const tintora_cli::LookConversions& conversions) const {
     if (!allowMissingMaps) {
         std::string problem;
         {
@@ -178,16 +182,25 @@ void TextureObject::ApplyFile(const std::string& input, const std::string& outpu
     const PixelDepth depth = keepDepth ? DepthKept(input, output) : PixelDepth::Auto;
     Copy copy = Duplicate();
     auto* source = new StreamedImageTex;
+    RenderSettings render;
     {
         std::lock_guard lock(GraphMutex());
         copy.tintora->SetSubTexmap(MAP_SOURCE, source);
+        tintora_cli::ConvertAround(*copy.tintora, conversions, render);
     }
     const std::string path = std::filesystem::absolute(input).lexically_normal().string();
     if (const std::string error = source->Open(path); !error.empty()) throw tintora_cli::WorkError(error);
-    RenderSettings render;
     render.threads = threads;
     if (const std::string error = RenderImageToFile(*copy.tintora, *source, t, render, output, depth); !error.empty())
         throw tintora_cli::WorkError(error);
+}
+
+void TextureObject::ExportLut(const std::string& path, int size, TimeValue t, int threads) const {
+    tintora_cli::CheckLutSize(size);
+    Copy copy = Duplicate();
+    // The lattice goes in and out of the copy's source slot slice by slice.
+    std::lock_guard lock(GraphMutex());
+    tintora_cli::ExportLut(*copy.tintora, t, size, path, std::filesystem::path(path).stem().string(), threads);
 }
 
 }  // namespace tintora_py

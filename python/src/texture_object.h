@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tintora/colour_options.h"
 #include "apps/tintora/map_spec.h"
 #include "apps/tintora/values.h"
 #include "studio/render/image_buffer.h"
@@ -46,7 +47,10 @@ public:
     /// Every pixel of `data` through the texture, the pixels as its source,
     /// handed to `take` a band of rows at a time (the band, its first row),
     /// top to bottom: the float pixels of the whole image are never held.
+    /// The pixels are converted into the look's space first and out of it
+    /// after, as `conversions` say.
     void Apply(const void* data, const PixelLayout& layout, TimeValue t, int threads,
+               const tintora_cli::LookConversions& conversions,
                const std::function<void(const ImageBuffer&, int)>& take) const;
     /// The image file `input` through the texture to `output`, as the
     /// command line's apply writes it; a WorkError on failure. With
@@ -54,7 +58,10 @@ public:
     /// an 8-bit input, else 16. Refuses, unless `allowMissingMaps`, a
     /// texture with an image map whose file could not be read.
     void ApplyFile(const std::string& input, const std::string& output, TimeValue t, int threads,
-                   bool allowMissingMaps, bool keepDepth = false) const;
+                   bool allowMissingMaps, bool keepDepth = false,
+                   const tintora_cli::LookConversions& conversions = {}) const;
+    /// The look at time `t` as a size³ .cube LUT (see tintora_cli::ExportLut).
+    void ExportLut(const std::string& path, int size, TimeValue t, int threads) const;
 
 private:
     struct Copy;

@@ -28,7 +28,7 @@ from ._tintora import (  # noqa: F401
     use_plugins,
     write_image,
 )
-from ._tintora import _set_default_plugins
+from ._tintora import _check_colour_spaces, _set_default_plugins  # noqa: F401
 
 __version__ = _location.VERSION
 

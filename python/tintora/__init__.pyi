@@ -61,10 +61,17 @@ class Texture:
     def eval(
         self, color: Optional[Sequence[float]] = None, *, frame: float = 0.0, uv: Sequence[float] = (0.5, 0.5)
     ) -> Tuple[float, float, float, float]: ...
-    def apply(self, image: Image, *, frame: float = 0.0, threads: Optional[int] = None) -> Image: ...
+    def apply(
+        self, image: Image, *, frame: float = 0.0, threads: Optional[int] = None, in_space: Optional[str] = None,
+        look_space: Optional[str] = None, out_space: Optional[str] = None, ocio_config: Optional[PathLike] = None,
+    ) -> Image: ...
     def apply_file(
         self, input: PathLike, output: PathLike, *, frame: float = 0.0, threads: Optional[int] = None,
-        allow_missing_maps: bool = False, keep_depth: bool = False,
+        allow_missing_maps: bool = False, keep_depth: bool = False, in_space: Optional[str] = None,
+        look_space: Optional[str] = None, out_space: Optional[str] = None, ocio_config: Optional[PathLike] = None,
+    ) -> None: ...
+    def export_lut(
+        self, path: PathLike, size: int = 33, *, frame: float = 0.0, threads: Optional[int] = None
     ) -> None: ...
     def save(self, path: PathLike) -> None: ...
 

@@ -30,10 +30,16 @@ def file_stamp(path):
     return [status.st_size, status.st_mtime_ns]
 
 
-def made_from(look_digest, source, frame):
+def made_from(look_digest, source, frame, spaces=None):
     """What an output is made of: the look's contents, its input (path,
-    size and time) and the look's frame."""
-    return {"look": look_digest, "input": source, "input_stamp": file_stamp(source), "frame": frame}
+    size and time), the look's frame and, when any is named, the colour
+    spaces with the contents of their config file."""
+    origin = {"look": look_digest, "input": source, "input_stamp": file_stamp(source), "frame": frame}
+    if spaces:
+        origin["colour"] = dict(spaces)
+        if spaces.get("ocio_config"):
+            origin["colour"]["config_digest"] = file_digest(spaces["ocio_config"])
+    return origin
 
 
 def read_record(folder):

@@ -40,12 +40,13 @@ def _look(path, digest):
     return _looks[digest]
 
 
-def grade(look, digest, source, output, frame, threads):
-    """SOURCE through the look at FRAME to OUTPUT; answers the output's
-    (size, time) right after it was written, for the batch's record."""
+def grade(look, digest, source, output, frame, threads, spaces=None):
+    """SOURCE through the look at FRAME to OUTPUT, converted between the
+    colour SPACES (apply_file's keywords); answers the output's (size, time)
+    right after it was written, for the batch's record."""
     from tintora._batch_record import file_stamp
 
-    _look(look, digest).apply_file(source, output, frame=frame, threads=threads, keep_depth=True)
+    _look(look, digest).apply_file(source, output, frame=frame, threads=threads, keep_depth=True, **(spaces or {}))
     return file_stamp(output)
 
 

@@ -11,8 +11,13 @@ output that exists is complete (a PNG or TIFF output keeps the input's depth,
 file N is graded at the look's frame N (plus --frame-offset), and with
 --frames-from-names so is every file whose name ends in a number; else 0.
 
+With --look-space (and --in-space, --out-space, --ocio-config, as for
+`tintora apply`) each file is converted into the look's colour space before
+the look and out of it after; $OCIO is read here, on the client, and its
+config handed to the workers.
+
 DIR/.tintora-batch.jsonl records what each output was made from (the look's
-contents, the input, the frame); an output is skipped only when all three
+contents, the input, the frame, the colour spaces); an output is skipped only when all three
 are unchanged, so running the same command again resumes an interrupted
 batch. --force grades everything again. An output that would replace one of
 the inputs is refused.
@@ -84,6 +89,12 @@ def _arguments(argv):
                         help="grade every file at the frame number ending its name (the default for sequences)")
     parser.add_argument("--frame-offset", type=int, default=0, metavar="K",
                         help="grade file N at the look's frame N+K (default 0)")
+    parser.add_argument("--in-space", metavar="NAME", help="colour space of the inputs (default: the look's)")
+    parser.add_argument("--look-space", metavar="NAME",
+                        help="colour space the look was made in: inputs are converted into it and out of it after")
+    parser.add_argument("--out-space", metavar="NAME", help="colour space of the outputs (default: the inputs')")
+    parser.add_argument("--ocio-config", metavar="FILE",
+                        help="OpenColorIO config of the names (default: $OCIO, else the built-in one)")
     parser.add_argument("--force", action="store_true", help="grade every file again, even when its output is current")
     parser.add_argument("--json", action="store_true", help="print the summary as one JSON object")
     options = parser.parse_intermixed_args(argv)
@@ -106,21 +117,43 @@ def _writable_folder(out):
     return None
 
 
+def _colour_spaces(options):
+    """The colour space keywords of apply_file, checked; {} when none is
+    named. The config is the client's: --ocio-config, else $OCIO, as an
+    absolute path the workers read too."""
+    import tintora
+
+    names = {"in_space": options.in_space, "look_space": options.look_space, "out_space": options.out_space}
+    config = options.ocio_config or (os.environ.get("OCIO") if options.look_space else None)
+    if config:
+        names["ocio_config"] = os.path.abspath(config)
+    names = {key: value for key, value in names.items() if value}
+    try:
+        tintora._check_colour_spaces(**names)
+    except tintora.UsageError as error:
+        raise UsageProblem(str(error))
+    except tintora.WorkError as error:
+        raise LookProblem(str(error))
+    return names
+
+
 def _prepare(options):
-    """(look path, look digest, output folder, jobs), every argument checked;
-    raises UsageProblem or LookProblem, or answers a one-line reason."""
+    """(look path, look digest, output folder, jobs, colour spaces), every
+    argument checked; raises UsageProblem or LookProblem, or answers a
+    one-line reason."""
     look, out = os.path.abspath(options.look), os.path.abspath(options.out)
     if not os.path.isfile(look):
         raise LookProblem(f"{options.look}: no such scene file")
     jobs = plan(options.inputs, out, options.frame, options.frames_from_names, options.frame_offset)
+    spaces = _colour_spaces(options)
     load_look(look)
     problem = _writable_folder(out)
     if problem:
         raise LookProblem(problem)
-    return look, file_digest(look), out, jobs
+    return look, file_digest(look), out, jobs, spaces
 
 
-def _grade_all(options, look, digest, out, todo, report):
+def _grade_all(options, look, digest, spaces, out, todo, report):
     """Runs TODO on the cluster, recording each output as it completes."""
     from distributed import as_completed
     from tintora import _batch_cluster as clusters
@@ -131,13 +164,13 @@ def _grade_all(options, look, digest, out, todo, report):
         client, cluster = clusters.local_client(options.workers)
     try:
         run = uuid.uuid4().hex
-        futures = {client.submit(grade, look, digest, source, output, frame, options.threads,
+        futures = {client.submit(grade, look, digest, source, output, frame, options.threads, spaces,
                                  key=f"tintora-grade-{run}-{index}", pure=False): (source, output, frame)
                    for index, (source, output, frame) in enumerate(todo)}
         for future in as_completed(futures):
             source, output, frame = futures[future]
             if future.status == "finished":
-                append_record(out, output, made_from(digest, source, frame), future.result())
+                append_record(out, output, made_from(digest, source, frame, spaces), future.result())
                 report.finished()
             else:
                 report.failed(source, future.exception())
@@ -155,7 +188,7 @@ def run(argv=None):
 
     options = _arguments(argv)
     try:
-        look, digest, out, jobs = _prepare(options)
+        look, digest, out, jobs, spaces = _prepare(options)
     except KeyboardInterrupt:
         print("interrupted: nothing graded", file=sys.stderr)
         return 130
@@ -167,12 +200,12 @@ def run(argv=None):
         return 1
     started = time.monotonic()
     entries = {} if options.force else read_record(out)
-    todo = [job for job in jobs if not is_current(entries, job[1], made_from(digest, job[0], job[2]))]
+    todo = [job for job in jobs if not is_current(entries, job[1], made_from(digest, job[0], job[2], spaces))]
     report = Report(len(todo), len(jobs) - len(todo))
     interrupted = False
     try:
         if todo:
-            _grade_all(options, look, digest, out, todo, report)
+            _grade_all(options, look, digest, spaces, out, todo, report)
     except ClusterProblem as problem:
         print(f"tintora.batch: {problem}; nothing graded", file=sys.stderr)
         return 1

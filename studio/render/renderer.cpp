@@ -43,11 +43,14 @@ private:
     std::mutex reporting;
 };
 
-// Rows firstRow..endRow-1 of an image `height` rows high into `band`, whose
-// row 0 is image row `bandRow`.
-void RenderRows(Texmap& texture, RowSamples& samples, int height, ImageBuffer& band, int bandRow, int firstRow,
-                int endRow) {
-    for (int y = firstRow; y < endRow; ++y) samples.EvaluateRow(texture, y, height, &band.At(0, y - bandRow));
+// Rows firstRow..endRow-1 of an image `settings.height` rows high into
+// `band`, whose row 0 is image row `bandRow`, converted as the settings say.
+void RenderRows(Texmap& texture, RowSamples& samples, const RenderSettings& settings, ImageBuffer& band, int bandRow,
+                int firstRow, int endRow) {
+    for (int y = firstRow; y < endRow; ++y)
+        samples.EvaluateRow(texture, y, settings.height, &band.At(0, y - bandRow));
+    if (settings.convert)
+        settings.convert(&band.At(0, firstRow - bandRow), std::size_t(endRow - firstRow) * std::size_t(band.width));
 }
 
 // While it lives, as many worker threads as `threads` asks for may run: the
@@ -112,6 +115,8 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
         for (int y = band->first; y < band->end; ++y)
             band->samples.EvaluateRow(texture, y, height,
                                       &band->pixels[std::size_t(y - band->first) * std::size_t(width)]);
+        if (settings.convert)
+            settings.convert(band->pixels.data(), std::size_t(band->end - band->first) * std::size_t(width));
         writer.Encode(band->first, band->end, band->pixels.data(), band->encoded);
         return band;
     };
@@ -186,7 +191,7 @@ ImageBuffer RenderTextureRows(Texmap& texture, TimeValue t, const RenderSettings
     if (settings.threads == 1) {
         RowSamples samples(band.width, t);
         for (int y = first; y < end; ++y) {
-            RenderRows(texture, samples, settings.height, band, first, y, y + 1);
+            RenderRows(texture, samples, settings, band, first, y, y + 1);
             progress.RowsDone(1);
         }
         return band;
@@ -201,7 +206,7 @@ ImageBuffer RenderTextureRows(Texmap& texture, TimeValue t, const RenderSettings
     const tbb::global_control allowed = AllowThreads(threads);
     RenderArena(threads).execute([&] {
         tbb::parallel_for(tbb::blocked_range<int>(first, end), [&](const tbb::blocked_range<int>& rows) {
-            RenderRows(texture, samplesOfThread.local(), settings.height, band, first, rows.begin(), rows.end());
+            RenderRows(texture, samplesOfThread.local(), settings, band, first, rows.begin(), rows.end());
             progress.RowsDone(int(rows.size()));
         });
     });

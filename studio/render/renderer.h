@@ -2,6 +2,7 @@
 
 // Evaluates a texture over the pixels of an image, in parallel.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,10 @@ struct RenderSettings {
     /// Told how many rows are done out of how many. It may be called from
     /// worker threads, but never by two at once.
     std::function<void(int done, int total)> progress;
+    /// When set, applied to the rendered pixels of each run of rows before
+    /// they are stored or written: a conversion into the output's colour
+    /// space. Worker threads call it at once, each on pixels of its own.
+    std::function<void(ColorRGBA* pixels, std::size_t count)> convert;
 };
 
 /// The most worker threads a render uses: four per core. Beyond that more
