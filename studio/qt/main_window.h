@@ -59,6 +59,9 @@ struct WindowHooks {
     /// The missing images of a scene just opened, listed in `text`: the
     /// folder to look for them in ("Locate…"), or empty to leave them.
     std::function<QString(const QString& text)> locateImages;
+    /// File ▸ Export LUT…: the .cube file to write and the LUT's size; none
+    /// to cancel.
+    std::function<std::optional<std::pair<QString, int>>()> exportLut;
 };
 
 class MainWindow : public QMainWindow, public ActionRunner {
@@ -107,6 +110,9 @@ public:
     bool OpenScene(const QString& path);
     bool SaveScene();
     bool SaveSceneAs();
+    /// Writes the edited look at the current frame as a .cube 3D LUT; false
+    /// when cancelled or refused (a slot other than Source holds a map).
+    bool ExportLut();
     /// Asks about unsaved changes; false when the user cancelled.
     bool MaybeSave();
     /// Edits the nested Tintora of `slot`; back to the texture above.

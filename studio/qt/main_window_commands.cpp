@@ -37,6 +37,7 @@ void MainWindow::BuildMenus() {
     // Spelled out: the platform's Save As key may be none (it is under some
     // desktops and offscreen).
     file->addAction(tr("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveSceneAs(); });
+    file->addAction(tr("&Export LUT…"), this, [this] { ExportLut(); });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 

@@ -2,6 +2,10 @@
 // folders, recent scenes) and the files dropped on it: scenes onto the
 // window, images onto map buttons.
 
+#include <array>
+#include <fstream>
+#include <sstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -9,6 +13,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
@@ -115,6 +120,43 @@ TEST_F(StudioWindowConventionsTest, DroppedFilesOpenOrBecomeBitmaps) {
     ASSERT_TRUE(Drop(Path("dropped.tnts"), CentreOf(IDC_INVERT)));
     EXPECT_EQ(QString::fromStdString(window->Session().Path()), Path("dropped.tnts"));
     ASSERT_NE(dynamic_cast<BitmapTex*>(Slot(MAP_SAT_GAIN)), nullptr);
+}
+
+// File ▸ Export LUT… writes the look at the current frame as a .cube (the
+// look edited keeps its source), and refuses a look with a map in another slot.
+TEST_F(StudioWindowConventionsTest, ExportLutWritesTheLookOrRefusesAMap) {
+    window->Hooks().chooseTexture = [](const QString&) {
+        return std::optional(studio::qt::TextureChoice{studio::qt::TextureKind::Checker, {}});
+    };
+    QTest::mouseClick(Widget(IDC_SOURCE_MAP)->findChild<QPushButton*>(), Qt::LeftButton);
+    Texmap* source = Slot(MAP_SOURCE);
+    ASSERT_NE(source, nullptr);
+    ClickCheckBox(IDC_INVERT);
+    window->Hooks().exportLut = [this] { return std::optional(std::pair{Path("look"), 2}); };
+    ASSERT_TRUE(window->ExportLut());
+    EXPECT_EQ(Slot(MAP_SOURCE), source);
+    std::ifstream cube((folder.path / "look.cube").string());
+    std::string text((std::istreambuf_iterator<char>(cube)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("LUT_3D_SIZE 2"), std::string::npos) << text;
+    // Inverted: black gives (near) white first, white (near) black last.
+    std::vector<std::array<float, 3>> nodes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::array<float, 3> rgb{};
+        if (std::istringstream(line) >> rgb[0] >> rgb[1] >> rgb[2]) nodes.push_back(rgb);
+    }
+    ASSERT_EQ(nodes.size(), 8u) << text;
+    for (const float v : nodes.front()) EXPECT_GT(v, 0.99f);
+    for (const float v : nodes.back()) EXPECT_LT(v, 0.01f);
+
+    std::vector<QString> warned;
+    window->Hooks().warning = [&](const QString&, const QString& said) { warned.push_back(said); };
+    QTest::mouseClick(Widget(IDC_SAT_GAIN_MAP)->findChild<QPushButton*>(), Qt::LeftButton);
+    window->Hooks().exportLut = [this] { return std::optional(std::pair{Path("refused.cube"), 2}); };
+    EXPECT_FALSE(window->ExportLut());
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].contains("Sat Gain Map")) << warned[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "refused.cube"));
 }
 
 }  // namespace
