@@ -21,13 +21,10 @@ namespace {
 
 // The source slot is what the LUT's input replaces, as apply's image does.
 void RefuseMaps(Texmap& tintora, TimeValue t) {
-    for (int slot = 0; slot < TINTORA_NUM_SLOTS; ++slot) {
-        Texmap* map = tintora.GetSubTexmap(slot);
-        if (slot == MAP_SOURCE || !map) continue;
-        throw WorkError("slot " + SlotKey(slot) + " holds a map (" + DescribeMap(map, t) +
-                        "): a LUT gives one colour for each colour and cannot carry a map that varies over the "
-                        "surface");
-    }
+    const int slot = studio::SlotWithAMap(tintora, MAP_SOURCE);
+    if (slot < 0) return;
+    throw WorkError("slot " + SlotKey(slot) + " holds a map (" + DescribeMap(tintora.GetSubTexmap(slot), t) +
+                    "): a LUT gives one colour for each colour and cannot carry a map that varies over the surface");
 }
 
 }  // namespace

@@ -82,4 +82,10 @@ std::string WriteCubeLut(Texmap& texture, int sourceSlot, TimeValue t, int size,
     return {};
 }
 
+int SlotWithAMap(Texmap& texture, int sourceSlot) {
+    for (int slot = 0; slot < texture.SubTexmapCount(); ++slot)
+        if (slot != sourceSlot && texture.GetSubTexmap(slot)) return slot;
+    return -1;
+}
+
 }  // namespace studio

@@ -14,6 +14,11 @@ namespace studio {
 constexpr int kMinLutSize = 2;
 constexpr int kMaxLutSize = 256;
 
+/// The first slot of `texture` other than `sourceSlot` that holds a map,
+/// or -1. Such a map varies over the surface, so with it the texture is no
+/// function of the colour alone and cannot be a LUT.
+int SlotWithAMap(Texmap& texture, int sourceSlot);
+
 /// Writes to `path` (through a temporary file) the colours `texture` gives
 /// at time `t` for a size x size x size lattice over the 0..1 cube: the
 /// node (i, j, k) holds the texture's colour for the source colour

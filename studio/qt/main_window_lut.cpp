@@ -10,7 +10,6 @@
 #include "studio/colour/cube_lut.h"
 #include "studio/qt/main_window.h"
 #include "studio/qt/map_slots.h"
-#include "studio/qt/missing_images.h"
 #include "studio/qt/preview_graph.h"
 #include "texture/param_table.h"
 
@@ -37,15 +36,14 @@ bool MainWindow::ExportLut() {
     if (!look) return false;
     // A LUT gives one colour for each colour: a map varying over the surface
     // cannot travel in it. The Source slot is what the LUT's input replaces.
-    for (int slot = 0; slot < look->SubTexmapCount(); ++slot)
-        if (Texmap* map = look->GetSubTexmap(slot); map && slot != MAP_SOURCE) {
-            const std::string described = DescribeMap(map);
-            ReportProblem(tr("Export LUT"),
-                          "The look cannot be written as a LUT: the " + TintoraMapLabel(slot) + " slot holds a map (" +
-                              described.substr(0, described.find('\n')) +
-                              "), which varies over the surface, and a LUT gives one colour for each colour.");
-            return false;
-        }
+    if (const int slot = SlotWithAMap(*look, MAP_SOURCE); slot >= 0) {
+        const std::string described = DescribeMap(look->GetSubTexmap(slot));
+        ReportProblem(tr("Export LUT"), "The look cannot be written as a LUT: the " + TintoraMapLabel(slot) +
+                                            " slot holds a map (" + described.substr(0, described.find('\n')) +
+                                            "), which varies over the surface, and a LUT gives one colour for "
+                                            "each colour.");
+        return false;
+    }
     const std::optional<std::pair<QString, int>> asked =
         hooks.exportLut ? hooks.exportLut() : AskLutFile(this, sceneFolder);
     if (!asked) return false;
@@ -63,7 +61,7 @@ bool MainWindow::ExportLut() {
         ReportProblem(tr("Export LUT"), problem);
         return false;
     }
-    statusBar()->showMessage(tr("Exported %1 (%2³ nodes)").arg(path).arg(asked->second), 10000);
+    statusBar()->showMessage(tr("Exported %1 (%2 nodes a side)").arg(path).arg(asked->second), 10000);
     return true;
 }
 

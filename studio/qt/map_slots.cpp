@@ -3,10 +3,19 @@
 #include "editor/controls.h"
 #include "studio/textures/bitmap_texture.h"
 #include "studio/textures/standard_texmap.h"
+#include "texture/param_table.h"
 
 namespace studio::qt {
 
 int SlotButtonId(int slot) { return slot >= 0 && slot < int(std::size(slotButtonIds)) ? slotButtonIds[slot] : 0; }
+
+std::string TintoraMapLabel(int slot) {
+    // Slots are named for the host's lists ("Tora Source"); the window says "Source Map".
+    std::string label = TintoraSlotName(slot);
+    constexpr std::string_view prefix = "Tora ";
+    if (label.starts_with(prefix)) label.erase(0, prefix.size());
+    return label + " Map";
+}
 
 std::string DescribeMap(Texmap* map) {
     if (!map) return "None";

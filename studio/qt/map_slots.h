@@ -13,6 +13,9 @@ namespace studio::qt {
 /// The control id of the parameter rollup's button for `slot`.
 int SlotButtonId(int slot);
 
+/// "Source Map" for Tintora slot `slot`, as the window names its map buttons.
+std::string TintoraMapLabel(int slot);
+
 /// "Checker #1 (Checker)", with the image file on a second line for a
 /// bitmap; "None" for an empty slot.
 std::string DescribeMap(Texmap* map);

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "studio/textures/bitmap_texture.h"
-#include "texture/param_table.h"
+#include "studio/qt/map_slots.h"
 #include "studio/session/session.h"
 
 namespace studio::qt {
@@ -34,14 +34,6 @@ void ForEachBitmap(Texmap* root, const std::function<void(BitmapTex&, const std:
 }
 
 }  // namespace
-
-std::string TintoraMapLabel(int slot) {
-    // Slots are named for the host's lists ("Tora Source"); the window says "Source Map".
-    std::string label = TintoraSlotName(slot);
-    constexpr std::string_view prefix = "Tora ";
-    if (label.starts_with(prefix)) label.erase(0, prefix.size());
-    return label + " Map";
-}
 
 std::vector<MissingImage> MissingImagesOf(Texmap* root) {
     std::vector<MissingImage> missing;

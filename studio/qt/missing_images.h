@@ -26,7 +26,4 @@ std::vector<MissingImage> MissingImagesOf(Texmap* root);
 /// found. The caller makes it an undo step.
 int RelinkMissingImages(Texmap* root, const std::string& folder);
 
-/// "Source Map" for Tintora slot `slot`, as the window names its map buttons.
-std::string TintoraMapLabel(int slot);
-
 }  // namespace studio::qt

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "studio/qt/missing_images.h"
+#include "studio/qt/map_slots.h"
 #include "studio/ui/window_system.h"
 #include "texture/param_table.h"
 
