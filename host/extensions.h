@@ -8,9 +8,24 @@
 // questions go unanswered, runs its per-sample path with the same results,
 // and needs no symbol of the host beyond the contract to load.
 
+#include <cstdint>
+
 #include "host/mtl_base.h"
 
 using InterfaceID = ULONG;
+
+/// A channel as an 8-bit output holds it: clamped to 0..1 (NaN counts as
+/// 0), times 255, rounded half up, all in single precision.
+constexpr std::uint8_t QuantisedByte(float c) {
+    const float v = c > 1.0f ? 1.0f : (c >= 0.0f ? c : 0.0f);
+    return std::uint8_t(v * 255.0f + 0.5f);
+}
+
+/// A colour as an 8-bit RGBA output holds it, red in the low byte.
+constexpr DWORD QuantisedWord(const ColorRGBA& c) {
+    return DWORD(QuantisedByte(c.r)) | DWORD(QuantisedByte(c.g)) << 8 | DWORD(QuantisedByte(c.b)) << 16 |
+           DWORD(QuantisedByte(c.a)) << 24;
+}
 
 /// Asked of a ShadingContext: the host's colour conversions over arrays.
 constexpr InterfaceID HOST_COLOR_BATCH_INTERFACE = 0x54430001;
@@ -26,6 +41,36 @@ public:
 protected:
     ~IHostColorBatch() = default;
 };
+
+/// Asked of a ShadingContext: where the samples handed over with it lie,
+/// when the host placed them on the centres of a row of pixels.
+constexpr InterfaceID HOST_PIXEL_SPAN_INTERFACE = 0x54430002;
+
+/// Samples on the centres of consecutive pixels of one row of a width x
+/// height grid (row 0 at the top): samples[i] lies at the centre of pixel
+/// (x + i, y), u = (x + i + 0.5) / width, v = 1 - (y + 0.5) / height.
+struct PixelSpan {
+    ShadingContext* const* samples = nullptr;
+    int count = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+/// Whether samples[0..count) lie on pixel centres as the host says; if so
+/// `span` tells which. Only an array the host made for the run (or a part
+/// of it) counts: a texture that passes an array of its own may have put
+/// other samples in it, in any order.
+inline bool SamplesOnPixelCentres(ShadingContext* const* samples, int count, PixelSpan& span) {
+    if (count <= 0) return false;
+    const auto* run = static_cast<const PixelSpan*>(samples[0]->GetInterface(HOST_PIXEL_SPAN_INTERFACE));
+    if (!run) return false;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(run->samples);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(samples);
+    if (at < begin || (at - begin) % sizeof(ShadingContext*)) return false;
+    const std::uintptr_t offset = (at - begin) / sizeof(ShadingContext*);
+    if (offset + std::uintptr_t(count) > std::uintptr_t(run->count)) return false;
+    span = {samples, count, run->x + int(offset), run->y, run->width, run->height};
+    return true;
+}
 
 /// Asked of a texture: its evaluation of many samples per call.
 constexpr InterfaceID TEXMAP_BATCH_INTERFACE = 0x54420001;
@@ -44,6 +89,17 @@ public:
     /// alpha in the high one; each channel is the byte times
     /// kColorByteScale) for every i below count and answers true.
     virtual bool EvaluateColorBytes(ShadingContext* const*, int, DWORD*) { return false; }
+    /// rgba[i] = QuantisedWord(EvaluateColor(*samples[i])) for every i
+    /// below count: what an 8-bit output holds of each colour, for textures
+    /// that can give it without making the colours first.
+    virtual void EvaluateOutputBytes(ShadingContext* const* samples, int count, DWORD* rgba) {
+        ColorRGBA colours[256];
+        for (int first = 0; first < count; first += 256) {
+            const int n = count - first < 256 ? count - first : 256;
+            EvaluateColors(samples + first, n, colours);
+            for (int i = 0; i < n; ++i) rgba[first + i] = QuantisedWord(colours[i]);
+        }
+    }
     /// Whether the texture's answers depend on the sample alone: no state
     /// kept from call to call, here or in any texture it evaluates, and no
     /// look at what other textures handed the sample. Only then may a
@@ -82,6 +138,13 @@ inline void EvaluateMonosOf(Texmap& texture, ShadingContext* const* samples, int
 inline bool EvaluateColorBytesOf(Texmap& texture, ShadingContext* const* samples, int count, DWORD* rgba) {
     ITexmapBatch* batch = TexmapBatch(texture);
     return batch && batch->EvaluateColorBytes(samples, count, rgba);
+}
+
+/// rgba[i] = QuantisedWord(texture.EvaluateColor(*samples[i])): in one call
+/// where the texture offers its batch form, else sample by sample.
+inline void EvaluateOutputBytesOf(Texmap& texture, ShadingContext* const* samples, int count, DWORD* rgba) {
+    if (ITexmapBatch* batch = TexmapBatch(texture)) return batch->EvaluateOutputBytes(samples, count, rgba);
+    for (int i = 0; i < count; ++i) rgba[i] = QuantisedWord(texture.EvaluateColor(*samples[i]));
 }
 
 /// Whether `texture` says it keeps no per-call state; an empty slot keeps

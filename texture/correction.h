@@ -7,6 +7,7 @@
 // up in tables filled from those same steps.
 
 #include "host/color_convert.h"
+#include "host/extensions.h"
 
 // For functions whose locals must not join a caller's frame, where that
 // caller goes on to evaluate sub-textures (which may recurse deeply).
@@ -89,7 +90,10 @@ public:
         }
         for (int c = 0; c < 3; ++c) {
             shift[c] = ChannelShift(steps.Source(c));
-            for (int in = 0; in < 256; ++in) out[c][in] = steps.Output(c, in);
+            for (int in = 0; in < 256; ++in) {
+                out[c][in] = steps.Output(c, in);
+                outByte[c][in] = QuantisedByte(out[c][in]);
+            }
         }
     }
 
@@ -97,6 +101,12 @@ public:
     int Sat(int s) const { return InTable(s) ? sat[s] : CorrectionSteps(settings).Sat(s); }
     int Val(int v) const { return InTable(v) ? val[v] : CorrectionSteps(settings).Val(v); }
     float Out(int c, DWORD rgb) const { return out[c][(rgb >> shift[c]) & 0xff]; }
+    /// The three output channels of the corrected colour word as an 8-bit
+    /// output holds them (QuantisedByte), red in the low byte.
+    DWORD OutBytes(DWORD rgb) const {
+        return DWORD(outByte[0][(rgb >> shift[0]) & 0xff]) | DWORD(outByte[1][(rgb >> shift[1]) & 0xff]) << 8 |
+               DWORD(outByte[2][(rgb >> shift[2]) & 0xff]) << 16;
+    }
     /// The tables themselves, indexed by values in 0..255.
     const int* HueTable() const { return hue; }
     const int* SatTable() const { return sat; }
@@ -110,6 +120,7 @@ private:
     int sat[256];       ///< saturation after gain and offset (0 with mono)
     int val[256];       ///< value after gain and offset
     float out[3][256];  ///< each output channel for each input byte
+    std::uint8_t outByte[3][256];  ///< the same, as 8-bit outputs hold them
     int shift[3];       ///< bit position of each output's input channel
 };
 

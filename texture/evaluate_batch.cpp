@@ -177,15 +177,45 @@ void ToRgb(const IHostColorBatch* conversions, const int* h, const int* s, const
     for (int i = 0; i < count; ++i) words[i] = HSVtoRGB(h[i], s[i], v[i]);
 }
 
-// The correction of `count` source colours packed as `words` into
-// `colours` (alpha stays), with the scales the slots gave.
-TINTORA_NOINLINE void CorrectWords(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales,
-                                   const IHostColorBatch* conversions, DWORD* words, int count, ColorRGBA* colours) {
+// Each of `count` source colours packed as `words` through hue,
+// saturation and value to the corrected colour, whose channels the output
+// then re-maps.
+void AdjustWords(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales,
+                 const IHostColorBatch* conversions, DWORD* words, int count) {
     int h[kBatchChunk], s[kBatchChunk], v[kBatchChunk];
     ToHsv(conversions, words, count, h, s, v);
     AdjustHsv(c, fixed, scales, count, h, s, v);
     ToRgb(conversions, h, s, v, count, words);
+}
+
+// The correction of `count` source colours packed as `words` into
+// `colours` (alpha stays), with the scales the slots gave.
+TINTORA_NOINLINE void CorrectWords(const TintoraSettings& c, const FixedCorrection& fixed, const ChunkScales& scales,
+                                   const IHostColorBatch* conversions, DWORD* words, int count, ColorRGBA* colours) {
+    AdjustWords(c, fixed, scales, conversions, words, count);
     Output(c, fixed, scales, words, count, colours);
+}
+
+// A byte taken as a colour (b x kColorByteScale) is held by an 8-bit output
+// as that byte again, so the alpha of a source's bytes passes through to
+// the output's bytes as it stands.
+constexpr bool BytesSurviveQuantising() {
+    for (int b = 0; b < 256; ++b) {
+        if (QuantisedByte(float(b) * kColorByteScale) != b) return false;
+    }
+    return true;
+}
+static_assert(BytesSurviveQuantising());
+
+// The corrected colours of `count` source colours, given as RGBA words
+// (alpha in the high byte), as an 8-bit output holds them, in place: with
+// no slot scaling anything, every output channel comes from its table.
+TINTORA_NOINLINE void CorrectToOutputBytes(const TintoraSettings& c, const FixedCorrection& fixed,
+                                           const IHostColorBatch* conversions, int count, DWORD* rgba) {
+    DWORD words[kBatchChunk];
+    for (int i = 0; i < count; ++i) words[i] = rgba[i] & 0xffffffu;
+    AdjustWords(c, fixed, ChunkScales{}, conversions, words, count);
+    for (int i = 0; i < count; ++i) rgba[i] = fixed.OutBytes(words[i]) | (rgba[i] & 0xff000000u);
 }
 
 // CorrectWords of the colours already in `colours`.
@@ -257,6 +287,37 @@ void TintoraMap::EvaluateColors(ShadingContext* const* samples, int count, Color
         if (scaleStore) EvaluateScales(chunk, n, scaleStore.get(), scales.of);
         CorrectColours(cache, fixedCorrection, scales, conversions, n, out);
     }
+}
+
+void TintoraMap::EvaluateOutputBytes(ShadingContext* const* samples, int count, DWORD* rgba) {
+    // Where a slot scales a step, the output channels are worked out sample
+    // by sample as colours: those are quantised.
+    if (!fixedCorrectionValid || !subsKeepNoCallState || !ScalingSlotsEmpty())
+        return ITexmapBatch::EvaluateOutputBytes(samples, count, rgba);
+    if (shadeTag) {
+        for (int i = 0; i < count; ++i) samples[i]->SetShadeTag(shadeTag);
+    }
+    if (constantColorValid && AllSlotsEmpty()) {
+        const DWORD word = QuantisedWord(constantColor);
+        for (int i = 0; i < count; ++i) rgba[i] = word;
+        return;
+    }
+    const IHostColorBatch* conversions = count > 0 ? HostColorBatch(*samples[0]) : nullptr;
+    Texmap* source = subTexmaps[MAP_SOURCE];
+    for (int first = 0; first < count; first += kBatchChunk) {
+        const int n = count - first < kBatchChunk ? count - first : kBatchChunk;
+        ShadingContext* const* chunk = samples + first;
+        DWORD* out = rgba + first;
+        if (!source || !EvaluateColorBytesOf(*source, chunk, n, out)) SourceWords(chunk, n, out);
+        CorrectToOutputBytes(cache, fixedCorrection, conversions, n, out);
+    }
+}
+
+void TintoraMap::SourceWords(ShadingContext* const* samples, int count, DWORD* rgba) const {
+    ColorRGBA colours[kBatchChunk];
+    SourceColours(samples, count, colours);
+    PackColors(colours, count, rgba);
+    for (int i = 0; i < count; ++i) rgba[i] |= DWORD(QuantisedByte(colours[i].a)) << 24;
 }
 
 void TintoraMap::SourceColours(ShadingContext* const* samples, int count, ColorRGBA* colours) const {

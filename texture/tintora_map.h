@@ -65,6 +65,10 @@ public:
     /// run of samples at a time and the colours are converted in batches;
     /// otherwise sample by sample.
     void EvaluateColors(ShadingContext* const* samples, int count, ColorRGBA* colours) override;
+    /// Many samples as an 8-bit output holds them: where no slot scales a
+    /// step, the source's bytes (or its colours packed) go through the
+    /// conversions and the update's tables straight to output bytes.
+    void EvaluateOutputBytes(ShadingContext* const* samples, int count, DWORD* rgba) override;
     /// The texture keeps no state of its own; its sub-textures decide, as
     /// they said at the last Update.
     bool KeepsNoCallState() override { return subsKeepNoCallState; }
@@ -90,6 +94,10 @@ private:
     ColorRGBA CorrectFixed(const ColorRGBA& src) const;
     /// The source's colour at each of `count` samples into `colours`.
     void SourceColours(ShadingContext* const* samples, int count, ColorRGBA* colours) const;
+    /// The source's colours at `count` samples (at most 256) packed as
+    /// words, their alpha as an 8-bit output holds it in the high byte. A
+    /// frame of its own, entered only to evaluate the source.
+    TINTORA_NOINLINE void SourceWords(ShadingContext* const* samples, int count, DWORD* rgba) const;
     /// Each scaling slot's mono value at each of `count` samples (at most
     /// 256), slot by slot in EvaluateColor's order, into its 256 floats of
     /// `store`; of[slot] points at them, and stays null for a slot not

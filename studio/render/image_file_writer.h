@@ -27,6 +27,11 @@ public:
     /// Puts rows band.first..band.end-1 of float RGBA `pixels` into the
     /// file's form. Runs on several threads at once, each with its own band.
     virtual void Encode(const ColorRGBA* pixels, EncodedBand& band) const = 0;
+    /// Whether the file holds 8-bit samples that EncodeBytes takes.
+    virtual bool TakesBytes() const { return false; }
+    /// Encode of pixels already as 8-bit outputs hold them (QuantisedWord:
+    /// red in the low byte, alpha in the high one).
+    virtual void EncodeBytes(const DWORD*, EncodedBand& band) const { band.error = "the format takes no bytes"; }
     /// Adds an encoded band to the file; bands come in order from the top.
     virtual bool Write(const EncodedBand& band) = 0;
     /// Completes the file. False with Error() set when that fails.

@@ -109,24 +109,34 @@ std::string ImageBandWriter::Open(const std::string& path, int width, int height
     return {};
 }
 
-void ImageBandWriter::Encode(int first, int end, const ColorRGBA* pixels, EncodedBand& band) const {
+bool ImageBandWriter::StartBand(int first, int end, EncodedBand& band) const {
     band.first = first;
     band.end = end;
     band.error.clear();
     if (!state->format) {
         band.error = "the file is not open";
-        return;
+        return false;
     }
     if (first < 0 || end <= first || end > state->height) {
         band.error = "rows " + std::to_string(first) + ".." + std::to_string(end) + " are not in the image";
-        return;
+        return false;
     }
     // A band's working state is only ever that of the writer encoding it.
     if (band.writer != state->id) {
         band.reusable.reset();
         band.writer = state->id;
     }
-    state->format->Encode(pixels, band);
+    return true;
+}
+
+void ImageBandWriter::Encode(int first, int end, const ColorRGBA* pixels, EncodedBand& band) const {
+    if (StartBand(first, end, band)) state->format->Encode(pixels, band);
+}
+
+bool ImageBandWriter::TakesBytes() const { return state->format && state->format->TakesBytes(); }
+
+void ImageBandWriter::EncodeBytes(int first, int end, const DWORD* rgba, EncodedBand& band) const {
+    if (StartBand(first, end, band)) state->format->EncodeBytes(rgba, band);
 }
 
 std::string ImageBandWriter::Write(const EncodedBand& band) {

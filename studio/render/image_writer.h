@@ -29,6 +29,11 @@ public:
     /// colours, into the file's form in `band`. Several threads may encode
     /// at once, each into its own band; a band serves one writer only.
     void Encode(int first, int end, const ColorRGBA* pixels, EncodedBand& band) const;
+    /// Whether the file holds 8-bit samples, which EncodeBytes takes.
+    bool TakesBytes() const;
+    /// Encode of pixels as an 8-bit output holds them (QuantisedWord of
+    /// each colour), for a file that TakesBytes.
+    void EncodeBytes(int first, int end, const DWORD* rgba, EncodedBand& band) const;
     /// Adds an encoded band to the file: bands in order from the top, each
     /// starting where the one before ended.
     std::string Write(const EncodedBand& band);
@@ -38,6 +43,9 @@ public:
     std::string Finish();
 
 private:
+    /// Readies `band` for rows first..end-1; false with its error set when
+    /// they cannot be encoded.
+    bool StartBand(int first, int end, EncodedBand& band) const;
     struct State;
     std::unique_ptr<State> state;
 };

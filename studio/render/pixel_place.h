@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "host/extensions.h"
 #include "host/shading.h"
 #include "host/types.h"
 #include "studio/render/shading_context.h"
@@ -61,19 +62,35 @@ constexpr int kPlaceRun = 256;
 /// Places `count` samples a run at a time, in loops of their own: first
 /// each sample's coordinates (recording `shadeTag` on it unless 0), then
 /// their pixels. Each run goes to take(xs, ys, n, first), ys[i] -1 where
-/// sample first + i has no pixel.
+/// sample first + i has no pixel. Samples the host says lie on the centres
+/// of a row of a grid of this image's size are those pixels, which is what
+/// placing them would give: their coordinates are not read.
 template <class TakeRun>
 void PlaceSamples(ShadingContext* const* samples, int count, int shadeTag, int width, int height, TakeRun take) {
+    PixelSpan span;
+    const bool centres = SamplesOnPixelCentres(samples, count, span) && span.width == width &&
+                         span.height == height && span.x >= 0 && span.x <= width - count && span.y >= 0 &&
+                         span.y < height;
     Point2 uvs[kPlaceRun];
     int xs[kPlaceRun], ys[kPlaceRun];
     for (int first = 0; first < count; first += kPlaceRun) {
         const int n = std::min(kPlaceRun, count - first);
-        for (int i = 0; i < n; ++i) {
-            ShadingContext& sc = *samples[first + i];
-            if (shadeTag) SetShadeTagOf(sc, shadeTag);
-            uvs[i] = UVOf(sc);
+        if (centres) {
+            if (shadeTag) {
+                for (int i = 0; i < n; ++i) SetShadeTagOf(*samples[first + i], shadeTag);
+            }
+            for (int i = 0; i < n; ++i) {
+                xs[i] = span.x + first + i;
+                ys[i] = span.y;
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                ShadingContext& sc = *samples[first + i];
+                if (shadeTag) SetShadeTagOf(sc, shadeTag);
+                uvs[i] = UVOf(sc);
+            }
+            PixelPlaces(uvs, n, width, height, xs, ys);
         }
-        PixelPlaces(uvs, n, width, height, xs, ys);
         take(xs, ys, n, first);
     }
 }

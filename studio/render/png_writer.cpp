@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,20 +65,20 @@ public:
     }
 
     void Encode(const ColorRGBA* pixels, EncodedBand& band) const override {
-        if (!band.reusable) band.reusable = std::make_shared<BandState>();
-        BandState& state = *static_cast<BandState*>(band.reusable.get());
-        const std::size_t rows = std::size_t(band.end - band.first);
-        const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
-        state.samples.resize(rows * rowBytes);
-        state.filtered.resize(rows * (rowBytes + 1));
-        Quantise(pixels, rows * std::size_t(width), channels, state.samples.data());
-        for (std::size_t y = 0; y < rows; ++y) {
-            const std::uint8_t* row = &state.samples[y * rowBytes];
-            png_filters::FilterRow(row, y > 0 ? row - rowBytes : nullptr, rowBytes, std::size_t(channels),
-                                   &state.filtered[y * (rowBytes + 1)]);
-        }
-        state.adler = std::uint32_t(adler32_z(1, state.filtered.data(), state.filtered.size()));
-        if (!Deflate(state, band.end == height, band.bytes)) band.error = "cannot compress the pixels";
+        BandState& state = Samples(band);
+        Quantise(pixels, state.samples.size() / std::size_t(channels), channels, state.samples.data());
+        Compress(band);
+    }
+    bool TakesBytes() const override { return true; }
+    void EncodeBytes(const DWORD* rgba, EncodedBand& band) const override {
+        BandState& state = Samples(band);
+        const std::size_t count = state.samples.size() / std::size_t(channels);
+        static_assert(std::endian::native == std::endian::little, "a word's low byte is its first");
+        if (channels == 4)
+            std::memcpy(state.samples.data(), rgba, count * 4);
+        else
+            RgbOfWords(rgba, count, state.samples.data());
+        Compress(band);
     }
 
     bool Write(const EncodedBand& band) override {
@@ -107,6 +108,31 @@ private:
         const std::uint8_t* data;
         std::size_t size;
     };
+
+    // The band's working state, its samples sized for the band's rows.
+    BandState& Samples(EncodedBand& band) const {
+        if (!band.reusable) band.reusable = std::make_shared<BandState>();
+        BandState& state = *static_cast<BandState*>(band.reusable.get());
+        const std::size_t rows = std::size_t(band.end - band.first);
+        const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
+        state.samples.resize(rows * rowBytes);
+        state.filtered.resize(rows * (rowBytes + 1));
+        return state;
+    }
+
+    // Filters the band's samples row by row and deflates them.
+    void Compress(EncodedBand& band) const {
+        BandState& state = *static_cast<BandState*>(band.reusable.get());
+        const std::size_t rows = std::size_t(band.end - band.first);
+        const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
+        for (std::size_t y = 0; y < rows; ++y) {
+            const std::uint8_t* row = &state.samples[y * rowBytes];
+            png_filters::FilterRow(row, y > 0 ? row - rowBytes : nullptr, rowBytes, std::size_t(channels),
+                                   &state.filtered[y * (rowBytes + 1)]);
+        }
+        state.adler = std::uint32_t(adler32_z(1, state.filtered.data(), state.filtered.size()));
+        if (!Deflate(state, band.end == height, band.bytes)) band.error = "cannot compress the pixels";
+    }
 
     // The band's filtered rows as raw deflate data, ending on a byte
     // boundary so that the next band's data can follow; the last band ends

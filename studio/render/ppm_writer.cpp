@@ -27,6 +27,12 @@ public:
         band.bytes.resize(count * 3);
         Quantise(pixels, count, 3, band.bytes.data());
     }
+    bool TakesBytes() const override { return true; }
+    void EncodeBytes(const DWORD* rgba, EncodedBand& band) const override {
+        const std::size_t count = std::size_t(band.end - band.first) * std::size_t(width);
+        band.bytes.resize(count * 3);
+        RgbOfWords(rgba, count, band.bytes.data());
+    }
     bool Write(const EncodedBand& band) override {
         return std::fwrite(band.bytes.data(), 1, band.bytes.size(), file) == band.bytes.size() || Failed();
     }

@@ -67,14 +67,37 @@ int ThreadCount(const RenderSettings& settings) {
 
 // One band of rows on its way through the file pipeline: its source rows
 // read, its pixels evaluated and encoded, then written. Bands are reused in
-// turn.
+// turn. A file of 8-bit samples takes the pixels as bytes, which the
+// texture can give without making float colours first.
 struct Band {
     int first = 0, end = 0;
     std::vector<ColorRGBA> pixels;
+    std::vector<DWORD> bytes;
     RowSamples samples;
     EncodedBand encoded;
     std::string error;
-    Band(int width, int rows, TimeValue t) : pixels(std::size_t(width) * std::size_t(rows)), samples(width, t) {}
+    Band(int width, int rows, TimeValue t, bool asBytes) : samples(width, t) {
+        const std::size_t count = std::size_t(width) * std::size_t(rows);
+        if (asBytes)
+            bytes.resize(count);
+        else
+            pixels.resize(count);
+    }
+
+    // Evaluates and encodes the band's rows of an image `height` rows high.
+    void Render(Texmap& texture, const RenderSettings& settings, const ImageBandWriter& writer, int height) {
+        const std::size_t width = std::size_t(samples.Count());
+        for (int y = first; y < end; ++y) {
+            const std::size_t row = std::size_t(y - first) * width;
+            if (bytes.empty())
+                samples.EvaluateRow(texture, y, height, &pixels[row]);
+            else
+                samples.EvaluateRowBytes(texture, y, height, &bytes[row]);
+        }
+        if (!bytes.empty()) return writer.EncodeBytes(first, end, bytes.data(), encoded);
+        if (settings.convert) settings.convert(pixels.data(), std::size_t(end - first) * width);
+        writer.Encode(first, end, pixels.data(), encoded);
+    }
 };
 
 // Reading a band (from `source`, if any), evaluating and encoding it, and
@@ -91,7 +114,9 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
     const int live = std::min(threads + 2, (height + rows - 1) / rows);
     if (source) source->SetBands(rows, live);
     std::vector<std::unique_ptr<Band>> bands;
-    for (int i = 0; i < live; ++i) bands.push_back(std::make_unique<Band>(width, rows, t));
+    // A conversion works on float colours, so it keeps them.
+    const bool asBytes = writer.TakesBytes() && !settings.convert;
+    for (int i = 0; i < live; ++i) bands.push_back(std::make_unique<Band>(width, rows, t, asBytes));
 
     RowProgress progress(settings, height);
     std::atomic<bool> failed{false};
@@ -111,13 +136,7 @@ std::string RenderBands(Texmap& texture, TimeValue t, const RenderSettings& sett
         return band;
     };
     const auto evaluate = [&](Band* band) {
-        if (!band->error.empty() || failed.load()) return band;
-        for (int y = band->first; y < band->end; ++y)
-            band->samples.EvaluateRow(texture, y, height,
-                                      &band->pixels[std::size_t(y - band->first) * std::size_t(width)]);
-        if (settings.convert)
-            settings.convert(band->pixels.data(), std::size_t(band->end - band->first) * std::size_t(width));
-        writer.Encode(band->first, band->end, band->pixels.data(), band->encoded);
+        if (band->error.empty() && !failed.load()) band->Render(texture, settings, writer, height);
         return band;
     };
     const auto write = [&](Band* band) {

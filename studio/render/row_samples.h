@@ -6,6 +6,7 @@
 // where those of a whole wide row would not.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "host/extensions.h"
@@ -17,20 +18,23 @@ public:
     static constexpr int kSpan = 256;
 
     /// Samples at the centres of `width` columns, at time `t`.
-    RowSamples(int width, TimeValue t) : us(std::size_t(width)) {
+    RowSamples(int width, TimeValue t) : us(std::size_t(width)), span(std::make_unique<StudioPixelSpan>()) {
         const float w = float(width);
         for (int x = 0; x < width; ++x) us[std::size_t(x)] = (float(x) + 0.5f) / w;
         const std::size_t held = std::size_t(std::min(width, kSpan));
         contexts.resize(held);
         for (StudioShadingContext& sc : contexts) {
             sc.SetTime(t);
+            sc.SetPixelSpan(span.get());
             pointers.push_back(&sc);
         }
     }
 
     /// Moves the samples to `count` columns (at most kSpan) from `first` of
     /// row y of `height` (row 0 at the top, v = 0 at the bottom) and answers
-    /// them, ready for EvaluateColors.
+    /// them, ready for EvaluateColors. They say they lie on those pixels'
+    /// centres (HOST_PIXEL_SPAN_INTERFACE), so an image of the same size
+    /// can take its pixels without placing them.
     ShadingContext* const* Span(int y, int height, int first, int count) {
         const float v = 1.0f - (float(y) + 0.5f) / float(height);
         for (int i = 0; i < count; ++i) {
@@ -39,6 +43,8 @@ public:
             sc.SetUV({u, v});
             sc.SetP({u, v, 0.0f});
         }
+        span->span = {pointers.data(), count, first, y, Count(), height};
+        span->moved = false;
         return pointers.data();
     }
 
@@ -52,10 +58,20 @@ public:
         }
     }
 
+    /// EvaluateRow as an 8-bit RGBA output holds it (QuantisedWord).
+    void EvaluateRowBytes(Texmap& texture, int y, int height, DWORD* rgba) {
+        const int width = Count();
+        for (int first = 0; first < width; first += kSpan) {
+            const int count = std::min(kSpan, width - first);
+            EvaluateOutputBytesOf(texture, Span(y, height, first, count), count, rgba + first);
+        }
+    }
+
     int Count() const { return int(us.size()); }
 
 private:
     std::vector<float> us;  // u of each column's centre
+    std::unique_ptr<StudioPixelSpan> span;  // where the contexts lie; its place survives a move of the row
     std::vector<StudioShadingContext> contexts;
     std::vector<ShadingContext*> pointers;
 };

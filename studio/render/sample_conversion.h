@@ -83,6 +83,34 @@ void Quantise(const ColorRGBA* pixels, std::size_t count, int channels, T* out) 
     }
 }
 
+#if TINTORA_AVX2_KERNELS
+/// RgbOfWords four words at a time, with one byte shuffle.
+TINTORA_AVX2 inline void RgbOfWordsAvx2(const DWORD* rgba, std::size_t count, std::uint8_t* out) {
+    const __m128i rgbOnly = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    std::size_t i = 0;
+    // Each step stores 16 bytes of which 12 are kept: the last four words
+    // are left to the loop below, so nothing is written past the end.
+    for (; i + 8 <= count; i += 4, out += 12) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(words, rgbOnly));
+    }
+    for (; i < count; ++i, out += 3) std::memcpy(out, &rgba[i], 3);
+}
+#endif
+
+/// The red, green and blue bytes of each RGBA word (red in the low byte),
+/// alpha dropped.
+inline void RgbOfWords(const DWORD* rgba, std::size_t count, std::uint8_t* out) {
+#if TINTORA_AVX2_KERNELS
+    if (HasAvx2()) return RgbOfWordsAvx2(rgba, count, out);
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+        out[3 * i] = std::uint8_t(rgba[i]);
+        out[3 * i + 1] = std::uint8_t(rgba[i] >> 8);
+        out[3 * i + 2] = std::uint8_t(rgba[i] >> 16);
+    }
+}
+
 /// The first `channels` channels of each pixel, as floats, unclamped.
 inline void Interleave(const ColorRGBA* pixels, std::size_t count, int channels, float* out) {
     for (std::size_t i = 0; i < count; ++i) {

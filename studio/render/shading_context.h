@@ -3,8 +3,17 @@
 #include <typeinfo>
 #include <vector>
 
+#include "host/extensions.h"
 #include "host/shading.h"
 #include "studio/core/color_convert_batch.h"
+
+/// A run of samples on pixel centres as the studio keeps it: a sample moved
+/// after the run was placed (SetUV, SetP) leaves the run no longer on its
+/// centres until it is placed again.
+struct StudioPixelSpan {
+    PixelSpan span;
+    bool moved = true;
+};
 
 /// One shading sample of the studio: texture coordinates, object-space
 /// position and time, plus the shade tags of the textures that took part.
@@ -21,15 +30,26 @@ public:
         lastTag_ = tag;
         ++tagCount_;
     }
-    /// Offers the host's batch colour conversions.
+    /// Offers the host's batch colour conversions, and the run of pixel
+    /// centres the context belongs to where one was set.
     void* GetInterface(ULONG id) override {
         if (id == HOST_COLOR_BATCH_INTERFACE) return const_cast<IHostColorBatch*>(&StudioColorBatch());
+        if (id == HOST_PIXEL_SPAN_INTERFACE && pixelSpan_ && !pixelSpan_->moved) return &pixelSpan_->span;
         return ShadingContext::GetInterface(id);
     }
 
-    void SetUV(Point2 uv) { uv_ = uv; }
-    void SetP(Vector3 position) { position_ = position; }
+    void SetUV(Point2 uv) {
+        uv_ = uv;
+        Moved();
+    }
+    void SetP(Vector3 position) {
+        position_ = position;
+        Moved();
+    }
     void SetTime(TimeValue time) { time_ = time; }
+    /// The run of samples on pixel centres this context is handed over
+    /// with; its owner keeps it up to date with the context's place.
+    void SetPixelSpan(StudioPixelSpan* span) { pixelSpan_ = span; }
 
     /// The tag recorded last, and how many were recorded since construction.
     int LastShadeTag() const { return lastTag_; }
@@ -41,6 +61,11 @@ private:
     TimeValue time_ = 0;
     int lastTag_ = 0;
     int tagCount_ = 0;
+    StudioPixelSpan* pixelSpan_ = nullptr;
+
+    void Moved() {
+        if (pixelSpan_) pixelSpan_->moved = true;
+    }
 };
 
 /// Whether `sc` is a studio context itself, not a type derived from it: its

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/extensions.h"
 #include "studio/render/sample_conversion.h"
 
 namespace {
@@ -54,6 +55,35 @@ void CheckEveryChannelCount() {
 TEST(Quantise, BytesAndShortsFollowTheFormulaForEveryChannelCount) {
     CheckEveryChannelCount<std::uint8_t>();
     CheckEveryChannelCount<std::uint16_t>();
+}
+
+// Textures that give their colours as an 8-bit output holds them
+// (QuantisedWord) give exactly the bytes the writers make of the colours.
+TEST(Quantise, TheWritersBytesAreTheTexturesOutputBytes) {
+    const std::vector<float> values = Channels();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ColorRGBA pixel{values[i], values[(i * 3) % values.size()], values[(i * 5) % values.size()],
+                              values[(i * 7) % values.size()]};
+        std::uint8_t bytes[4];
+        Quantise(&pixel, 1, 4, bytes);
+        const DWORD word = QuantisedWord(pixel);
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(bytes[k], std::uint8_t(word >> (8 * k))) << "pixel " << i << ", channel " << k;
+    }
+}
+
+// Every count, so that each length of the vector loop's tail comes up;
+// nothing is written past the last pixel.
+TEST(Quantise, WordsLoseTheirAlphaAndKeepTheirOrder) {
+    for (std::size_t count = 0; count <= 40; ++count) {
+        std::vector<DWORD> words(count);
+        for (std::size_t i = 0; i < count; ++i) words[i] = DWORD(0x01020304u * (i + 1) + 0x80000000u * (i & 1));
+        std::vector<std::uint8_t> out(3 * count + 1, 77);
+        RgbOfWords(words.data(), count, out.data());
+        for (std::size_t i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(out[3 * i + std::size_t(k)], std::uint8_t(words[i] >> (8 * k))) << count << " words, " << i;
+        EXPECT_EQ(out.back(), 77) << "written past the end of " << count << " words";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The tabulated and batched evaluation against a plain reference: the
 // correction written out step by step from the per-step functions, over many
-// random colours and parameter sets, extreme values included.
+// random colours and parameter sets, extreme values included; and the
+// batch's output bytes against each sample's colour as an 8-bit output
+// holds it.
 
 #include <gtest/gtest.h>
 
@@ -251,9 +253,11 @@ void CheckAgainstReference(Slots slots, unsigned seed, Source kind = Source::Flo
         const TintoraCache cache = map->Cache();
         const std::vector<int> tags = ExpectedTags(*map);
 
-        Samples samples(kColoursPerSet);
+        Samples samples(kColoursPerSet), byteSamples(kColoursPerSet);
         std::vector<ColorRGBA> batch(kColoursPerSet);
         map->EvaluateColors(samples.pointers.data(), kColoursPerSet, batch.data());
+        std::vector<DWORD> outputBytes(kColoursPerSet);
+        map->EvaluateOutputBytes(byteSamples.pointers.data(), kColoursPerSet, outputBytes.data());
         for (int i = 0; i < kColoursPerSet; ++i) {
             const std::size_t k = std::size_t(i);
             const ColorRGBA src = slots == Slots::Empty
@@ -268,6 +272,8 @@ void CheckAgainstReference(Slots slots, unsigned seed, Source kind = Source::Flo
             ASSERT_TRUE(SameColour(batch[k], single)) << where << " (batch)";
             ASSERT_EQ(sc.tags, tags) << where;
             ASSERT_EQ(samples.contexts[k].tags, tags) << where << " (batch)";
+            ASSERT_EQ(outputBytes[k], QuantisedWord(single)) << where << " (output bytes)";
+            ASSERT_EQ(byteSamples.contexts[k].tags, tags) << where << " (output bytes)";
         }
         if (slots == Slots::Empty) delete source;
     }
