@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -193,6 +195,75 @@ void BM_EvaluateRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth);
 }
 BENCHMARK(BM_EvaluateRow)->ArgName("batch")->Arg(0)->Arg(1);
+
+// A photograph's colours at 12 Mpx: the image TINTORA_BENCH_PHOTO names,
+// else the bundled coffee photograph, scaled (bilinearly) to 4243 x 2828 and
+// held as the floats of 8-bit samples, as an 8-bit file reads.
+std::vector<ColorRGBA> PhotoColours() {
+    const char* named = std::getenv("TINTORA_BENCH_PHOTO");
+    const ImageReadResult read = ReadImage(named ? named : TINTORA_SOURCE_DIR "/examples/coffee.jpg");
+    if (!read.error.empty()) return {};
+    const ImageBuffer& in = read.image;
+    const int width = 4243, height = 2828;
+    std::vector<ColorRGBA> out(std::size_t(width) * std::size_t(height));
+    if (in.width == width && in.height == height) return {in.pixels.begin(), in.pixels.end()};
+    const auto channel = [](float a, float b, float c, float d, float fx, float fy) {
+        const float v = (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+        return float(QuantisedByte(v)) * kColorByteScale;
+    };
+    for (int y = 0; y < height; ++y) {
+        const float sy = std::max(0.0f, (float(y) + 0.5f) * float(in.height) / float(height) - 0.5f);
+        const int y0 = std::min(int(sy), in.height - 1), y1 = std::min(y0 + 1, in.height - 1);
+        for (int x = 0; x < width; ++x) {
+            const float sx = std::max(0.0f, (float(x) + 0.5f) * float(in.width) / float(width) - 0.5f);
+            const int x0 = std::min(int(sx), in.width - 1), x1 = std::min(x0 + 1, in.width - 1);
+            const ColorRGBA &a = in.At(x0, y0), &b = in.At(x1, y0), &c = in.At(x0, y1), &d = in.At(x1, y1);
+            const float fx = sx - float(x0), fy = sy - float(y0);
+            out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = {
+                channel(a.r, b.r, c.r, d.r, fx, fy), channel(a.g, b.g, c.g, d.g, fx, fy),
+                channel(a.b, b.b, c.b, d.b, fx, fy), 1.0f};
+        }
+    }
+    return out;
+}
+
+// A source that gives pixel i of a photograph at the sample whose u is i.
+class PhotoSource final : public TexmapWithBatch<Texmap> {
+public:
+    explicit PhotoSource(const std::vector<ColorRGBA>& photo) : pixels(photo) {}
+    ColorRGBA EvaluateColor(ShadingContext& sc) override { return pixels[std::size_t(sc.UV().x)]; }
+    RefResult OnReferenceMessage(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+    ReferenceTarget* Clone(RemapDir&) override { return new PhotoSource(pixels); }
+
+private:
+    const std::vector<ColorRGBA>& pixels;
+};
+
+// Every pixel of the photograph through EvaluateColor, one sample at a time
+// on one thread: float colours in, float colours out, as the scalar
+// yardstick's line B runs its own pipeline over the same photograph.
+void BM_EvaluatePhotoPerSample(benchmark::State& state) {
+    static const std::vector<ColorRGBA> photo = PhotoColours();
+    if (photo.empty()) {
+        state.SkipWithError("the photograph cannot be read");
+        return;
+    }
+    MapPtr map = NewLook();
+    map->SetSubTexmap(MAP_SOURCE, new PhotoSource(photo));
+    Interval valid = WHOLE_INTERVAL;
+    map->Update(0, valid);
+    std::vector<ColorRGBA> out(photo.size());
+    StudioShadingContext sc;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < photo.size(); ++i) {
+            sc.SetUV({float(i), 0.0f});
+            out[i] = map->EvaluateColor(sc);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(photo.size()));
+}
+BENCHMARK(BM_EvaluatePhotoPerSample)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateInsideInterval(benchmark::State& state) {
     MapPtr map = NewLook();

@@ -52,15 +52,27 @@ private:
     float offsets[3];
 };
 
-/// The correction of a colour packing to `word`, with the steps of `steps`.
+/// The colour packing to `word` through hue, saturation and value with the
+/// steps of `steps`, before the output re-maps its channels.
 template <class Steps>
-void CorrectWord(const Steps& steps, DWORD word, ColorRGBA& out) {
+DWORD AdjustWord(const Steps& steps, DWORD word) {
     int h, s, v;
     RGBtoHSV(word, &h, &s, &v);
-    const DWORD rgb = HSVtoRGB(steps.Hue(h), steps.Sat(s), steps.Val(v));
+    return HSVtoRGB(steps.Hue(h), steps.Sat(s), steps.Val(v));
+}
+
+/// The output channels of the adjusted colour `rgb`; alpha stays.
+template <class Steps>
+void OutputWord(const Steps& steps, DWORD rgb, ColorRGBA& out) {
     out.r = steps.Out(0, rgb);
     out.g = steps.Out(1, rgb);
     out.b = steps.Out(2, rgb);
+}
+
+/// The correction of a colour packing to `word`, with the steps of `steps`.
+template <class Steps>
+void CorrectWord(const Steps& steps, DWORD word, ColorRGBA& out) {
+    OutputWord(steps, AdjustWord(steps, word), out);
 }
 
 /// The corrected colour of `src` with settings `s`; alpha passes through.

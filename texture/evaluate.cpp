@@ -39,8 +39,10 @@ ColorRGBA TintoraMap::EvaluateColor(ShadingContext& sc) {
 }
 
 ColorRGBA TintoraMap::CorrectFixed(const ColorRGBA& src) const {
+    const DWORD rgb = memo.Corrected(PackColor(src.r, src.g, src.b),
+                                     [this](DWORD word) { return AdjustWord(fixedCorrection, word) & 0xffffffu; });
     ColorRGBA out = src;
-    CorrectWord(fixedCorrection, PackColor(src.r, src.g, src.b), out);
+    OutputWord(fixedCorrection, rgb, out);
     return out;
 }
 

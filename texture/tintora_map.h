@@ -6,6 +6,7 @@
 #include "host/mtl_base.h"
 #include "host/param_block.h"
 #include "texture/correction.h"
+#include "texture/correction_memo.h"
 #include "texture/param_table.h"
 
 class TintoraDlg;
@@ -131,4 +132,6 @@ private:
     // by the update from the values above for samples that no slot scales.
     tintora::FixedCorrection fixedCorrection;
     bool fixedCorrectionValid = false;
+    /// The fixed correction's results by source colour, for single samples.
+    mutable tintora::CorrectionMemo memo;
 };

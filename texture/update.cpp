@@ -45,6 +45,7 @@ void TintoraMap::Update(TimeValue t, Interval& valid) {
         // so the update tabulates the steps once.
         fixedCorrection.Fill(cache);
         fixedCorrectionValid = true;
+        memo.Forget();
         UpdateConstantColor();
     }
     valid &= cache.cacheInterval;
