@@ -53,8 +53,8 @@ private:
 // (NaN, or beyond the range of an int).
 
 // RotateHue of each h[i] by offset + gain x scale[i] turns.
-TINTORA_VECTOR_CLONES void RotateHues(double offset, float gain, const float* __restrict scale, int count,
-                                      int* __restrict h) {
+TINTORA_LANE void RotateHuesLoop(double offset, float gain, const float* __restrict scale, int count,
+                                int* __restrict h) {
     double steps[kBatchChunk];
     int fit = 1;
     for (int i = 0; i < count; ++i) {
@@ -69,8 +69,8 @@ TINTORA_VECTOR_CLONES void RotateHues(double offset, float gain, const float* __
 }
 
 // GainOffset8 of each x[i] with gain x gainScale[i] and offset x offsetScale[i].
-TINTORA_VECTOR_CLONES void GainOffsets(float gain, const float* __restrict gainScale, float offset,
-                                       const float* __restrict offsetScale, int count, int* __restrict x) {
+TINTORA_LANE void GainOffsetsLoop(float gain, const float* __restrict gainScale, float offset,
+                                 const float* __restrict offsetScale, int count, int* __restrict x) {
     double level[kBatchChunk];
     int plain = 1;  // no NaN, none at or below the smallest int
     for (int i = 0; i < count; ++i) {
@@ -86,10 +86,10 @@ TINTORA_VECTOR_CLONES void GainOffsets(float gain, const float* __restrict gainS
 
 // OutputChannel of the byte at `shift` of each word, with gain x
 // gainScale[i] and offset x offsetScale[i].
-TINTORA_VECTOR_CLONES void OutputChannels(const DWORD* __restrict words, int shift, float contrast,
-                                          double brightness255, float gain, const float* __restrict gainScale,
-                                          float offset, const float* __restrict offsetScale, int count,
-                                          float* __restrict out) {
+TINTORA_LANE void OutputChannelsLoop(const DWORD* __restrict words, int shift, float contrast,
+                                    double brightness255, float gain, const float* __restrict gainScale,
+                                    float offset, const float* __restrict offsetScale, int count,
+                                    float* __restrict out) {
     for (int i = 0; i < count; ++i)
         out[i] = OutputChannel(int((words[i] >> shift) & 0xff), contrast, brightness255, gain * gainScale[i],
                                offset * offsetScale[i]);
@@ -98,13 +98,28 @@ TINTORA_VECTOR_CLONES void OutputChannels(const DWORD* __restrict words, int shi
 // x[i] = table[x[i]] when every x[i] is in 0..255 (which the host's
 // conversions always give); otherwise false, with x unchanged. The values
 // are checked by or-ing them: any outside 0..255 sets a higher bit.
-TINTORA_VECTOR_CLONES bool LookUpAll(const int* __restrict table, int count, int* __restrict x) {
+TINTORA_LANE bool LookUpAllLoop(const int* __restrict table, int count, int* __restrict x) {
     unsigned bits = 0;
     for (int i = 0; i < count; ++i) bits |= unsigned(x[i]);
     if (bits > 255u) return false;
     for (int i = 0; i < count; ++i) x[i] = table[x[i]];
     return true;
 }
+
+TINTORA_VECTOR_BUILDS(void, RotateHues, RotateHuesLoop,
+                      (double offset, float gain, const float* __restrict scale, int count, int* __restrict h),
+                      (offset, gain, scale, count, h))
+TINTORA_VECTOR_BUILDS(void, GainOffsets, GainOffsetsLoop,
+                      (float gain, const float* __restrict gainScale, float offset,
+                       const float* __restrict offsetScale, int count, int* __restrict x),
+                      (gain, gainScale, offset, offsetScale, count, x))
+TINTORA_VECTOR_BUILDS(void, OutputChannels, OutputChannelsLoop,
+                      (const DWORD* __restrict words, int shift, float contrast, double brightness255, float gain,
+                       const float* __restrict gainScale, float offset, const float* __restrict offsetScale,
+                       int count, float* __restrict out),
+                      (words, shift, contrast, brightness255, gain, gainScale, offset, offsetScale, count, out))
+TINTORA_VECTOR_BUILDS(bool, LookUpAll, LookUpAllLoop, (const int* __restrict table, int count, int* __restrict x),
+                      (table, count, x))
 
 // Saturation or value after its gain and offset: from `table` unless a slot
 // scales one of them (`step` gives a value the table does not hold).

@@ -80,17 +80,26 @@ TINTORA_LANE DWORD ToRgb(int h, int s, int v) {
     return DWORD(r) | DWORD(g) << 8 | DWORD(b) << 16;
 }
 
-}  // namespace
-
-TINTORA_VECTOR_CLONES void RGBtoHSVBatch(const DWORD* __restrict rgb, int count, int* __restrict h, int* __restrict s,
-                                         int* __restrict v) {
+TINTORA_LANE void RGBtoHSVLoop(const DWORD* __restrict rgb, int count, int* __restrict h, int* __restrict s,
+                              int* __restrict v) {
     for (int i = 0; i < count; ++i) ToHsv(rgb[i], h[i], s[i], v[i]);
 }
 
-TINTORA_VECTOR_CLONES void HSVtoRGBBatch(const int* __restrict h, const int* __restrict s, const int* __restrict v,
-                                         int count, DWORD* __restrict rgb) {
+TINTORA_LANE void HSVtoRGBLoop(const int* __restrict h, const int* __restrict s, const int* __restrict v, int count,
+                              DWORD* __restrict rgb) {
     for (int i = 0; i < count; ++i) rgb[i] = ToRgb(h[i], s[i], v[i]);
 }
+
+}  // namespace
+
+TINTORA_VECTOR_BUILDS(void, RGBtoHSVBatch, RGBtoHSVLoop,
+                      (const DWORD* __restrict rgb, int count, int* __restrict h, int* __restrict s,
+                       int* __restrict v),
+                      (rgb, count, h, s, v))
+TINTORA_VECTOR_BUILDS(void, HSVtoRGBBatch, HSVtoRGBLoop,
+                      (const int* __restrict h, const int* __restrict s, const int* __restrict v, int count,
+                       DWORD* __restrict rgb),
+                      (h, s, v, count, rgb))
 
 namespace {
 

@@ -7,12 +7,10 @@ namespace {
 // 1 for a coordinate outside [0, 1), NaN included.
 TINTORA_LANE int OutsideUnitRange(float x) { return int(!(x >= 0.0f)) | int(!(x < 1.0f)); }
 
-}  // namespace
-
 // A run of samples all inside the unit square (a row of pixel centres) is
 // placed in one loop of the same arithmetic as PixelPlace, which vectorises;
 // any other run is placed a sample at a time.
-TINTORA_VECTOR_CLONES void PixelPlaces(const Point2* uvs, int count, int width, int height, int* xs, int* ys) {
+TINTORA_LANE void PixelPlacesLoop(const Point2* uvs, int count, int width, int height, int* xs, int* ys) {
     // Or-ing a flag per coordinate rather than stopping at the first one
     // outside keeps this loop free of branches, so it vectorises too.
     int outside = 0;
@@ -27,3 +25,9 @@ TINTORA_VECTOR_CLONES void PixelPlaces(const Point2* uvs, int count, int width, 
     for (int i = 0; i < count; ++i)
         if (!PixelPlace(uvs[i], width, height, xs[i], ys[i])) ys[i] = -1;
 }
+
+}  // namespace
+
+TINTORA_VECTOR_BUILDS(void, PixelPlaces, PixelPlacesLoop,
+                      (const Point2* uvs, int count, int width, int height, int* xs, int* ys),
+                      (uvs, count, width, height, xs, ys))

@@ -129,14 +129,18 @@ namespace {
 // The RGB pixels at xs of a row as opaque RGBA words. A pixel's three bytes
 // are read with the next one (the band has a byte to spare after its last
 // pixel), which opaque alpha replaces.
-TINTORA_VECTOR_CLONES void GatherRgbWords(const std::uint8_t* row, const int* __restrict xs, int n,
-                                          DWORD* __restrict rgba) {
+TINTORA_LANE void GatherRgbWordsLoop(const std::uint8_t* row, const int* __restrict xs, int n,
+                                    DWORD* __restrict rgba) {
     for (int i = 0; i < n; ++i) {
         std::uint32_t word;
         std::memcpy(&word, row + std::size_t(xs[i]) * 3, sizeof word);
         rgba[i] = word | 0xff000000u;
     }
 }
+
+TINTORA_VECTOR_BUILDS(void, GatherRgbWords, GatherRgbWordsLoop,
+                      (const std::uint8_t* row, const int* __restrict xs, int n, DWORD* __restrict rgba),
+                      (row, xs, n, rgba))
 
 }  // namespace
 

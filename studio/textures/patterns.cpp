@@ -55,20 +55,29 @@ void CheckerCells(const float* us, const float* vs, float tiles, int count, int*
 // every store; the loops then vectorise. Built for AVX2 as well, which
 // clamps with blends instead of mask arithmetic and takes eight values a
 // step instead of four.
-TINTORA_VECTOR_CLONES void NoiseColours(const Color& c1, const Color& c2, const float* __restrict noise, int count,
-                                        ColorRGBA* __restrict out) {
+TINTORA_LANE void NoiseColoursLoop(const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                                  ColorRGBA* __restrict out) {
     const Color a = c1, b = c2;
     for (int i = 0; i < count; ++i) out[i] = Opaque(Mix(a, b, NoiseBlend(noise[i])));
 }
 
-TINTORA_VECTOR_CLONES void NoiseMonos(const Color& c1, const Color& c2, const float* __restrict noise, int count,
-                                      float* __restrict out) {
+TINTORA_LANE void NoiseMonosLoop(const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                                float* __restrict out) {
     const Color a = c1, b = c2;
     for (int i = 0; i < count; ++i) {
         const Color c = Mix(a, b, NoiseBlend(noise[i]));
         out[i] = (c.r + c.g + c.b) / 3.0f;
     }
 }
+
+TINTORA_VECTOR_BUILDS(void, NoiseColours, NoiseColoursLoop,
+                      (const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                       ColorRGBA* __restrict out),
+                      (c1, c2, noise, count, out))
+TINTORA_VECTOR_BUILDS(void, NoiseMonos, NoiseMonosLoop,
+                      (const Color& c1, const Color& c2, const float* __restrict noise, int count,
+                       float* __restrict out),
+                      (c1, c2, noise, count, out))
 
 float GradientPosition(float u, float v, int axis) {
     const float s = axis == 1 ? v : u;
