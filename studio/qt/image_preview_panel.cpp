@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "studio/qt/wheel_focus.h"
+
 namespace studio::qt {
 namespace {
 
@@ -82,6 +84,7 @@ QLayout* ImagePreviewPanel::BuildColourSpaces() {
     for (QComboBox* box : {imageSpace, lookSpace}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(10);
+        WheelNeedsFocus::Apply(box);  // a wheel passing over changes no space
         connect(box, &QComboBox::activated, this, [this] {
             lookSpace->setEnabled(!ColourSpaces().AsIs());
             Q_EMIT ColourSpacesChosen();

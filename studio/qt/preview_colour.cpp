@@ -19,10 +19,6 @@ QStringList PreviewColourSpaces::Names() const {
     return names;
 }
 
-QString PreviewColourSpaces::Display() const {
-    return config ? QString::fromStdString(config->DisplayName()) : QString();
-}
-
 QString PreviewColourSpaces::Find(const QString& name) const {
     if (!config) return {};
     return QString::fromStdString(config->FindSpace(name.toStdString()).value_or(std::string()));

@@ -32,15 +32,10 @@ public:
     const QString& Problem() const { return problem; }
     /// The config's colour spaces, in its order; none without a config.
     QStringList Names() const;
-    /// Where pictures are shown: the config's default display and view.
-    QString Display() const;
     /// `asked` with the names the config gives them: an image space it does
     /// not have shows the image as it is, and a look space it does not have
-    /// (or none) is the default one.
+    /// (or none) is srgb, else the colour-picking role, else its first space.
     PreviewSpaces Known(const PreviewSpaces& asked) const;
-    /// The look space offered first: srgb, else the colour-picking role,
-    /// else the config's first space.
-    QString DefaultLook() const;
     /// What `spaces` convert: into the look's space and back, as `tintora
     /// apply --in-space IMAGE --look-space LOOK` does, then from the image's
     /// space onto the display. Nothing for an image shown as it is. A
@@ -49,6 +44,7 @@ public:
 
 private:
     QString Find(const QString& name) const;
+    QString DefaultLook() const;
 
     std::optional<ColourConfig> config;
     QString problem;
