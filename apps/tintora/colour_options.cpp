@@ -2,8 +2,6 @@
 
 #include "apps/tintora/errors.h"
 #include "apps/tintora/names.h"
-#include "studio/colour/converted_texmap.h"
-#include "texture/param_table.h"
 
 namespace tintora_cli {
 
@@ -41,20 +39,6 @@ std::string FindColourSpace(const studio::ColourConfig& config, const std::strin
                      config.Source() + ")");
 }
 
-namespace {
-
-std::shared_ptr<const studio::ColourConversion> Conversion(const studio::ColourConfig& config, const std::string& from,
-                                                           const std::string& to) {
-    try {
-        auto conversion = config.Conversion(from, to);
-        return conversion->IsIdentity() ? nullptr : conversion;
-    } catch (const studio::ColourConfigError& error) {
-        throw WorkError(error.what());
-    }
-}
-
-}  // namespace
-
 LookConversions ChooseConversions(const ColourSpaceNames& names, const ColourOptionWords& words) {
     if (!names.Any()) return {};
     if (names.look.empty()) {
@@ -65,16 +49,17 @@ LookConversions ChooseConversions(const ColourSpaceNames& names, const ColourOpt
     const std::string look = FindColourSpace(config, names.look, words.look);
     const std::string in = names.in.empty() ? look : FindColourSpace(config, names.in, words.in);
     const std::string out = names.out.empty() ? in : FindColourSpace(config, names.out, words.out);
-    return {Conversion(config, in, look), Conversion(config, look, out)};
+    try {
+        return studio::ConversionsAround(config, in, look, out);
+    } catch (const studio::ColourConfigError& error) {
+        throw WorkError(error.what());
+    }
 }
 
 bool ConvertAround(Texmap& tintora, const LookConversions& conversions, RenderSettings& render) {
     if (const auto fromLook = conversions.fromLook)
         render.convert = [fromLook](ColorRGBA* pixels, std::size_t count) { fromLook->Apply(pixels, count); };
-    Texmap* source = tintora.GetSubTexmap(MAP_SOURCE);
-    if (!source) return false;
-    if (conversions.toLook) tintora.SetSubTexmap(MAP_SOURCE, new studio::ConvertedTex(source, conversions.toLook));
-    return true;
+    return studio::ConvertSource(tintora, conversions.toLook);
 }
 
 }  // namespace tintora_cli

@@ -11,6 +11,7 @@
 
 #include "host/mtl_base.h"
 #include "studio/colour/colour_config.h"
+#include "studio/colour/look_conversions.h"
 #include "studio/render/renderer.h"
 
 namespace tintora_cli {
@@ -32,14 +33,13 @@ inline constexpr ColourOptionWords kColourKeywords{"in_space", "look_space", "ou
 /// Adds the four options to a command.
 void AddColourOptions(CLI::App& command, ColourSpaceNames& names);
 
+using studio::LookConversions;
+
 /// The conversions into the look's space and out of it; both null when no
 /// space is named, so that nothing changes. The input's space defaults to
 /// the look's, the output's to the input's. A UsageError for a name the
 /// config does not have or for spaces given without --look-space; a
 /// WorkError for a config that cannot be read.
-struct LookConversions {
-    std::shared_ptr<const studio::ColourConversion> toLook, fromLook;
-};
 LookConversions ChooseConversions(const ColourSpaceNames& names, const ColourOptionWords& words = kColourOptions);
 
 /// The config the names come from: --ocio-config, else $OCIO, else the

@@ -28,6 +28,14 @@ ColourConfigError ConfigFailure(const std::string& source, const std::exception&
     return ColourConfigError(source + ": not a usable OpenColorIO config (" + error.what() + ")");
 }
 
+std::shared_ptr<const ColourConversion> ConversionOf(const OCIO::ConstProcessorRcPtr& made, const std::string& from,
+                                                     const std::string& to) {
+    auto processor = std::make_shared<ColourConversion::Processor>();
+    processor->identity = made->isNoOp();
+    processor->cpu = made->getDefaultCPUProcessor();
+    return std::make_shared<const ColourConversion>(std::move(processor), from, to);
+}
+
 }  // namespace
 
 const char* BuiltInConfigText() {
@@ -74,26 +82,48 @@ std::optional<std::string> ColourConfig::FindSpace(const std::string& name) cons
 std::vector<std::string> ColourConfig::SpaceNames() const {
     const OCIO::Config& ocio = *config->ocio;
     std::vector<std::string> names;
-    const int count = ocio.getNumColorSpaces(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL);
-    for (int i = 0; i < count; ++i) {
-        const char* name = ocio.getColorSpaceNameByIndex(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL, i);
-        names.emplace_back(name);
-        const OCIO::ConstColorSpaceRcPtr space = ocio.getColorSpace(name);
+    for (const std::string& name : ColourSpaces()) {
+        names.push_back(name);
+        const OCIO::ConstColorSpaceRcPtr space = ocio.getColorSpace(name.c_str());
         for (std::size_t a = 0; space && a < space->getNumAliases(); ++a) names.emplace_back(space->getAlias(a));
     }
     return names;
 }
 
+std::vector<std::string> ColourConfig::ColourSpaces() const {
+    const OCIO::Config& ocio = *config->ocio;
+    std::vector<std::string> names;
+    const int count = ocio.getNumColorSpaces(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL);
+    for (int i = 0; i < count; ++i)
+        names.emplace_back(ocio.getColorSpaceNameByIndex(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL, i));
+    return names;
+}
+
 std::shared_ptr<const ColourConversion> ColourConfig::Conversion(const std::string& from, const std::string& to) const {
-    auto processor = std::make_shared<ColourConversion::Processor>();
     try {
-        const OCIO::ConstProcessorRcPtr made = config->ocio->getProcessor(from.c_str(), to.c_str());
-        processor->identity = made->isNoOp();
-        processor->cpu = made->getDefaultCPUProcessor();
+        return ConversionOf(config->ocio->getProcessor(from.c_str(), to.c_str()), from, to);
     } catch (const std::exception& error) {
         throw ColourConfigError(source + ": cannot convert from " + from + " to " + to + " (" + error.what() + ")");
     }
-    return std::make_shared<const ColourConversion>(std::move(processor), from, to);
+}
+
+std::string ColourConfig::DisplayName() const {
+    const char* display = config->ocio->getDefaultDisplay();
+    if (!display || !*display) return {};
+    return std::string(display) + " / " + config->ocio->getDefaultView(display);
+}
+
+std::shared_ptr<const ColourConversion> ColourConfig::DisplayConversion(const std::string& from) const {
+    const OCIO::Config& ocio = *config->ocio;
+    const char* display = ocio.getDefaultDisplay();
+    try {
+        return ConversionOf(
+            ocio.getProcessor(from.c_str(), display, ocio.getDefaultView(display), OCIO::TRANSFORM_DIR_FORWARD), from,
+            DisplayName());
+    } catch (const std::exception& error) {
+        throw ColourConfigError(source + ": cannot convert from " + from + " to the display " + DisplayName() + " (" +
+                                error.what() + ")");
+    }
 }
 
 }  // namespace studio

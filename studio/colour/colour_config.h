@@ -35,10 +35,20 @@ public:
     std::optional<std::string> FindSpace(const std::string& name) const;
     /// The names of the colour spaces and their aliases, for messages.
     std::vector<std::string> SpaceNames() const;
+    /// The names of the colour spaces alone, in the config's order: a list
+    /// to choose from.
+    std::vector<std::string> ColourSpaces() const;
     /// The conversion between two colour spaces named as FindSpace finds
     /// them. A ColourConfigError when the config cannot make it (a file a
     /// transform names is missing, say).
     std::shared_ptr<const ColourConversion> Conversion(const std::string& from, const std::string& to) const;
+    /// The config's default display and its default view, as "sRGB /
+    /// Standard": where pictures are shown.
+    std::string DisplayName() const;
+    /// The conversion from the colour space `from` to the default display
+    /// through its default view: how a picture in that space looks on
+    /// screen. A ColourConfigError when the config cannot make it.
+    std::shared_ptr<const ColourConversion> DisplayConversion(const std::string& from) const;
 
 private:
     struct Config;

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "studio/qt/wheel_focus.h"
 
 namespace studio::qt {
 namespace {
@@ -22,13 +25,17 @@ ImagePreviewPanel::ImagePreviewPanel(QWidget* parent)
       zoomLabel(new QLabel(pictures)),
       readout(new QLabel(pictures)),
       histogram(new HistogramView(this)),
+      imageSpace(new QComboBox(this)),
+      lookSpace(new QComboBox(this)),
       caption(new QLabel(this)) {
     fitButton->setText(tr("Fit"));
     fitButton->setToolTip(tr("Show the whole image (the wheel zooms about the pointer, the middle button pans)"));
     actualSizeButton->setText(tr("100%"));
     actualSizeButton->setToolTip(tr("One image pixel to one screen pixel"));
     readout->setTextFormat(Qt::PlainText);
-    readout->setToolTip(tr("The pixel under the pointer: its place and its red, green and blue after and before"));
+    readout->setToolTip(
+        tr("The pixel under the pointer: its place, and its red, green and blue after and before "
+           "as the screen shows them (8-bit, after any conversion onto the display)"));
     connect(fitButton, &QToolButton::clicked, view, &SplitView::Fit);
     connect(actualSizeButton, &QToolButton::clicked, view, [this] { view->SetZoom(1.0); });
     connect(view, &SplitView::Zoomed, this, &ImagePreviewPanel::ShowZoom);
@@ -59,11 +66,58 @@ ImagePreviewPanel::ImagePreviewPanel(QWidget* parent)
     layout->addWidget(message, 1);
     layout->addWidget(pictures, 1);
     side->addWidget(histogram);
+    side->addLayout(BuildColourSpaces());
     side->addWidget(caption);
     side->addStretch();
     layout->addLayout(side);
     ShowMessage({});
     ShowZoom();
+}
+
+QLayout* ImagePreviewPanel::BuildColourSpaces() {
+    imageSpace->setToolTip(
+        tr("The colour space of the image's values. None: the image is graded and shown as it "
+           "is, unconverted"));
+    lookSpace->setToolTip(
+        tr("The colour space the look was made in: the image is converted into it before the "
+           "texture and back after, then shown on the display"));
+    for (QComboBox* box : {imageSpace, lookSpace}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(10);
+        WheelNeedsFocus::Apply(box);  // a wheel passing over changes no space
+        connect(box, &QComboBox::activated, this, [this] {
+            lookSpace->setEnabled(!ColourSpaces().AsIs());
+            Q_EMIT ColourSpacesChosen();
+        });
+    }
+    auto* form = new QFormLayout;
+    form->addRow(tr("Image"), imageSpace);
+    form->addRow(tr("Look"), lookSpace);
+    OfferColourSpaces({}, {});
+    return form;
+}
+
+void ImagePreviewPanel::OfferColourSpaces(const QStringList& names, const QString& problem) {
+    imageSpace->clear();
+    imageSpace->addItem(tr("None (as is)"), QString());
+    lookSpace->clear();
+    for (const QString& name : names) {
+        imageSpace->addItem(name, name);
+        lookSpace->addItem(name, name);
+    }
+    imageSpace->setEnabled(!names.isEmpty());
+    lookSpace->setEnabled(false);
+    if (!problem.isEmpty()) imageSpace->setToolTip(tr("No colour spaces: %1").arg(problem));
+}
+
+void ImagePreviewPanel::ShowColourSpaces(const PreviewSpaces& spaces) {
+    imageSpace->setCurrentIndex(std::max(0, imageSpace->findData(spaces.image)));
+    lookSpace->setCurrentIndex(lookSpace->findData(spaces.look));
+    lookSpace->setEnabled(!ColourSpaces().AsIs());
+}
+
+PreviewSpaces ImagePreviewPanel::ColourSpaces() const {
+    return {imageSpace->currentData().toString(), lookSpace->currentData().toString()};
 }
 
 void ImagePreviewPanel::ShowImage(const ImagePreview& shown, const QString& text) {
@@ -97,10 +151,12 @@ void ImagePreviewPanel::ShowPixel(std::optional<QPoint> pixel) {
         readout->clear();
         return;
     }
-    readout->setText(tr("x %1, y %2   After %3   Before %4")
+    const QString shown = image.display.isEmpty() ? tr("(8-bit, as shown)")
+                                                  : tr("(8-bit, as shown on %1)").arg(image.display);
+    readout->setText(tr("x %1, y %2   After %3   Before %4   %5")
                          .arg(pixel->x())
                          .arg(pixel->y())
-                         .arg(Rgb(view->AfterAt(*pixel)), Rgb(view->BeforeAt(*pixel))));
+                         .arg(Rgb(view->AfterAt(*pixel)), Rgb(view->BeforeAt(*pixel)), shown));
 }
 
 }  // namespace studio::qt

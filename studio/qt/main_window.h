@@ -21,6 +21,7 @@
 #include "studio/qt/image_preview_panel.h"
 #include "studio/qt/map_settings.h"
 #include "studio/qt/missing_images.h"
+#include "studio/qt/preview_colour.h"
 #include "studio/qt/preview_panel.h"
 #include "studio/qt/preview_worker.h"
 #include "studio/qt/rollup_view.h"
@@ -128,7 +129,8 @@ public:
     void ReportLoadWarnings();
     /// Restores what the window remembers from `file` (none: the user's
     /// settings), and remembers it there when it closes: its geometry and
-    /// docks, which rollups are open, the folders last used, recent scenes.
+    /// docks, which rollups are open, the folders last used, recent scenes,
+    /// the image preview's colour spaces.
     void RememberSettings(const QString& file = {});
     /// The scenes opened or saved lately, newest first.
     const QStringList& RecentScenes() const { return recentScenes; }
@@ -171,6 +173,13 @@ private:
     /// the panel says why) when the source is no bitmap with an image.
     ImageRequest ImageToPreview();
     void ShowImagePreview(const studio::qt::ImagePreview& image);
+    void BuildColourSpaces();
+    /// Renders the image preview through `spaces` from now on; names the
+    /// config lacks are taken as PreviewColourSpaces::Known takes them.
+    void ChooseColourSpaces(const PreviewSpaces& spaces);
+    /// The caption's line on colour: the display the pictures are shown
+    /// on, or a word on an image of `file` shown as is that wants a space.
+    QString ColourCaption(const std::string& file) const;
     void ReportProblem(const QString& title, const std::string& problem);
     void ShowMapButtons();
     std::optional<Texmap*> ChooseTexture(MtlBase& texture, int slot);
@@ -197,6 +206,9 @@ private:
     QDockWidget* imageDock = nullptr;
     bool imageWanted = false;  // the latest request asked for the image preview
     QString imageCaption;      // what the image preview shows, for its caption
+
+    PreviewColourSpaces colourSpaces;  // where the image preview's colour spaces come from
+    ImageConversions imageColour;      // what the image preview is rendered through
     MapSettingsPanel* mapSettings = nullptr;
     ImageLoader* loader = nullptr;
     QProgressBar* busyIndicator = nullptr;

@@ -30,6 +30,7 @@ void MainWindow::BuildImagePreview() {
     imageDock->setWidget(imagePanel);
     // Below the editor: beside it the window would no longer fit a small screen.
     addDockWidget(Qt::BottomDockWidgetArea, imageDock);
+    BuildColourSpaces();
     // Nothing is rendered for a closed dock: it catches up as it opens.
     connect(imageDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible && !imageWanted) RequestPreview();
@@ -75,7 +76,9 @@ ImageRequest MainWindow::ImageToPreview() {
     imageCaption = tr("%1, %2 × %3").arg(file).arg(image->Width()).arg(image->Height());
     if (size != QSize(image->Width(), image->Height()))
         imageCaption += tr(" (previewed at %1 × %2)").arg(size.width()).arg(size.height());
-    return {bitmap, size};
+    if (const QString colour = ColourCaption(bitmap->FileName()); !colour.isEmpty())
+        imageCaption += QStringLiteral("\n") + colour;
+    return {bitmap, size, imageColour};
 }
 
 void MainWindow::ShowImagePreview(const studio::qt::ImagePreview& image) {

@@ -1,6 +1,6 @@
 // What the window remembers between runs: its place and size, where its
-// docks are, which rollups are open, the folders last used and the scenes
-// opened or saved lately.
+// docks are, which rollups are open, the folders last used, the scenes
+// opened or saved lately and the image preview's colour spaces.
 
 #include <QDir>
 #include <QDockWidget>
@@ -18,6 +18,9 @@ constexpr int RecentSceneCount = 8;
 
 QString RollupKey(const RollupPanel& panel) { return QStringLiteral("rollups/") + panel.Title(); }
 
+const QString ImageSpaceKey = QStringLiteral("imagePreview/imageSpace");
+const QString LookSpaceKey = QStringLiteral("imagePreview/lookSpace");
+
 }  // namespace
 
 void MainWindow::RememberSettings(const QString& file) {
@@ -33,6 +36,7 @@ void MainWindow::RememberSettings(const QString& file) {
     recentScenes = settings->value(QStringLiteral("recentScenes")).toStringList();
     for (auto it = before.rbegin(); it != before.rend(); ++it) AddRecentScene(*it);
     if (!session->Path().empty()) AddRecentScene(QString::fromStdString(session->Path()));
+    ChooseColourSpaces({settings->value(ImageSpaceKey).toString(), settings->value(LookSpaceKey).toString()});
     // The dock's height as restored is the one to keep as the window resizes.
     QTimer::singleShot(0, this, [this] { imageDockWanted = imageDock->height(); });
 }
@@ -45,6 +49,9 @@ void MainWindow::SaveSettings() {
     settings->setValue(QStringLiteral("folders/scenes"), sceneFolder);
     settings->setValue(QStringLiteral("folders/images"), imageFolder);
     settings->setValue(QStringLiteral("recentScenes"), recentScenes);
+    const PreviewSpaces spaces = imagePanel->ColourSpaces();
+    settings->setValue(ImageSpaceKey, spaces.image);
+    settings->setValue(LookSpaceKey, spaces.look);
     settings->sync();
 }
 

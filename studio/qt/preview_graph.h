@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/mtl_base.h"
+#include "studio/colour/colour_conversion.h"
 #include "studio/scene/scene.h"
 
 namespace studio::qt {
@@ -15,8 +16,11 @@ namespace studio::qt {
 class PreviewGraph {
 public:
     /// Copies `texture` with everything it references; `source`, when it is
-    /// reached from `texture`, is found again in the copy.
-    PreviewGraph(Texmap& texture, Texmap* source);
+    /// reached from `texture`, is found again in the copy. With `toLook`,
+    /// the copy of `texture`, a Tintora whose source slot holds `source`,
+    /// is given its source converted through it (Source() stays the map as
+    /// it was).
+    PreviewGraph(Texmap& texture, Texmap* source, std::shared_ptr<const ColourConversion> toLook = nullptr);
     ~PreviewGraph();
     PreviewGraph(const PreviewGraph&) = delete;
     PreviewGraph& operator=(const PreviewGraph&) = delete;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -92,6 +92,14 @@ std::shared_ptr<const SphereRows> SphereOf(int size) {
     return rows;
 }
 
+// The corrected colours out of the look's space, then both onto the display.
+void ShowOnDisplay(const ImageConversions& colour, ColorRGBA* after, ColorRGBA* before, int count) {
+    if (colour.look.fromLook) colour.look.fromLook->Apply(after, std::size_t(count));
+    if (!colour.toDisplay) return;
+    colour.toDisplay->Apply(after, std::size_t(count));
+    colour.toDisplay->Apply(before, std::size_t(count));
+}
+
 // Runs `row(y, stopped)` for every row of a picture `height` tall, in
 // bands on several threads; false when `stop` answered true first (a row
 // that notices it itself sets `stopped`).
@@ -153,10 +161,12 @@ QImage RenderSphere(Texmap& texture, TimeValue t, int size, const StopCheck& sto
     return done ? image : QImage();
 }
 
-ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QSize size, const StopCheck& stop) {
+ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QSize size, const StopCheck& stop,
+                                const ImageConversions& colour) {
     const int width = size.width(), height = size.height();
     if (width <= 0 || height <= 0) return {};
-    ImagePreview preview{QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32), {}, size};
+    const QString display = colour.toDisplay ? QString::fromStdString(colour.toDisplay->To()) : QString();
+    ImagePreview preview{QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_RGB32), {}, size, display};
     uchar* const corrected = preview.corrected.bits();  // rows are written from several threads
     uchar* const original = preview.original.bits();
     const qsizetype stride = preview.corrected.bytesPerLine();
@@ -179,6 +189,7 @@ ImagePreview RenderImagePreview(Texmap& texture, Texmap& source, TimeValue t, QS
             ShadingContext* const* span = samples.Span(y, height, first, count);
             EvaluateColorsOf(texture, span, count, after.data());
             EvaluateColorsOf(source, span, count, before.data());
+            ShowOnDisplay(colour, after.data(), before.data(), count);
             histogram.Add(after.data(), count);
             for (int i = 0; i < count; ++i) {
                 correctedRow[first + i] = Over(after[std::size_t(i)], Checker(first + i, y));

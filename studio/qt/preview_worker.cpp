@@ -32,13 +32,13 @@ PreviewWorker::~PreviewWorker() {
 
 void PreviewWorker::Request(Texmap* texture, TimeValue t, ImageRequest image) {
     DeleteRetired();
-    auto graph = texture ? std::make_unique<PreviewGraph>(*texture, image.source) : nullptr;
+    auto graph = texture ? std::make_unique<PreviewGraph>(*texture, image.source, image.colour.look.toLook) : nullptr;
     const bool withImage = graph && graph->Source() && !image.size.isEmpty();
     std::optional<Job> replaced;
     {
         const std::lock_guard lock(requestLock);
         replaced = std::move(pending);
-        pending = Job{std::move(graph), t, ++latest, withImage ? image.size : QSize()};
+        pending = Job{std::move(graph), t, ++latest, withImage ? image.size : QSize(), std::move(image.colour)};
     }
     wake.notify_all();
     // A request not yet started is deleted here, outside the lock.
@@ -125,7 +125,8 @@ void PreviewWorker::RenderImage(Job& job, QSize size, bool final) {
                                ? StopCheck([this, generation] { return stopping || latest != generation; })
                                : StopCheck([this] { return stopping.load(); });
     const auto start = std::chrono::steady_clock::now();
-    ImagePreview image = RenderImagePreview(*job.graph->Texture(), *job.graph->Source(), job.time, size, stop);
+    ImagePreview image =
+        RenderImagePreview(*job.graph->Texture(), *job.graph->Source(), job.time, size, stop, job.colour);
     if (image.corrected.isNull()) return;  // stopped: a newer request takes over
     image.size = job.imageSize;
     if (final) {

@@ -28,10 +28,12 @@
 
 namespace studio::qt {
 
-/// The source map to show a texture over, and the picture's size.
+/// The source map to show a texture over, the picture's size, and the
+/// colour conversions it is rendered through.
 struct ImageRequest {
     Texmap* source = nullptr;  // null: no image preview
     QSize size;
+    ImageConversions colour;
 };
 
 class PreviewWorker : public QObject {
@@ -72,6 +74,7 @@ private:
         TimeValue time;
         unsigned generation;
         QSize imageSize;  // empty: no image
+        ImageConversions colour;
         Stage next = Stage::Pictures;
         bool imageShown = false;  // a picture of the image went out
     };
@@ -93,9 +96,9 @@ private:
     const int sphereSize;
     std::mutex requestLock;
     std::condition_variable wake;
-    std::optional<Job> pending;  // guarded by requestLock
+    std::optional<Job> pending;                          // guarded by requestLock
     std::vector<std::unique_ptr<PreviewGraph>> retired;  // guarded by requestLock
-    std::optional<Job> current;  // the worker's own until it ends
+    std::optional<Job> current;                          // the worker's own until it ends
     std::atomic<unsigned> latest{0};
     std::atomic<bool> stopping{false};
     double secondsPerPixel = 0;  // of the last full image render; the worker's own

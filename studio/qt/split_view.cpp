@@ -36,6 +36,8 @@ void SplitView::SetImages(const QImage& afterPicture, const QImage& beforePictur
         Q_EMIT Zoomed();
     }
     update();
+    // New pictures under a pointer at rest: what is under it now.
+    if (pointer) Q_EMIT Hovered(PixelAt(*pointer));
 }
 
 void SplitView::SetSplit(double fraction) {
@@ -165,6 +167,7 @@ void SplitView::mousePressEvent(QMouseEvent* event) {
 
 void SplitView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
+    pointer = at;
     if (panFrom) {
         centre -= (at - *panFrom) / zoom;
         panFrom = at;
@@ -191,11 +194,13 @@ void SplitView::mouseReleaseEvent(QMouseEvent* event) {
 void SplitView::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0.0 || PictureArea().isEmpty()) return QWidget::wheelEvent(event);
-    SetZoom(Zoom() * std::pow(WheelStep, notches), event->position());
-    Q_EMIT Hovered(PixelAt(event->position()));
+    pointer = event->position();
+    SetZoom(Zoom() * std::pow(WheelStep, notches), *pointer);
+    Q_EMIT Hovered(PixelAt(*pointer));
 }
 
 void SplitView::leaveEvent(QEvent* event) {
+    pointer.reset();
     Q_EMIT Hovered(std::nullopt);
     QWidget::leaveEvent(event);
 }

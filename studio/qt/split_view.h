@@ -52,7 +52,8 @@ Q_SIGNALS:
     void SplitMoved(double fraction);
     /// The scale changed (zoomed or fitted).
     void Zoomed();
-    /// The pointer moved over picture pixel `pixel`, or off the picture.
+    /// The pointer moved over picture pixel `pixel`, or off the picture, or
+    /// new pictures came under it.
     void Hovered(std::optional<QPoint> pixel);
 
 protected:
@@ -79,6 +80,7 @@ private:
     QPointF centre;    // the picture point at the widget's centre while zoomed
     bool dragging = false;
     std::optional<QPointF> panFrom;  // where a middle-button pan last was
+    std::optional<QPointF> pointer;  // where the pointer rests over the widget
 };
 
 }  // namespace studio::qt

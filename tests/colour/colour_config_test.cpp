@@ -13,6 +13,7 @@
 
 #include "studio/colour/colour_config.h"
 #include "studio/colour/converted_texmap.h"
+#include "studio/colour/look_conversions.h"
 #include "studio/render/memory_image.h"
 #include "studio/render/shading_context.h"
 #include "tests/support/temp_dir.h"
@@ -148,6 +149,51 @@ TEST(ColourConfig, LoadTakesTheFileElseOcioElseTheBuiltInConfig) {
         } catch (const studio::ColourConfigError& error) {
             EXPECT_EQ(std::string(error.what()).find(bad + ": " + why), 0u) << error.what();
         }
+    }
+}
+
+// Pictures are shown on the built-in config's sRGB display through its
+// view Standard, which is the srgb space: from every space, the display
+// gives what the conversion to srgb gives, to the bit.
+TEST(ColourConfig, TheBuiltInDisplayShowsSrgb) {
+    const ColourConfig config = ColourConfig::BuiltIn();
+    EXPECT_EQ(config.DisplayName(), "sRGB / Standard");
+    EXPECT_EQ(config.ColourSpaces(), (std::vector<std::string>{"lin_rec709", "srgb", "acescg"}));
+    const std::vector<ColorRGBA> colours = {
+        {0.0f, 0.0f, 0.0f, 1.0f}, {0.002f, 0.18f, 0.5f, 0.25f}, {1.0f, 1.0f, 1.0f, 1.0f}, {4.0f, -0.1f, 0.7f, 1.0f}};
+    for (const std::string& from : config.ColourSpaces()) {
+        const auto display = config.DisplayConversion(from);
+        EXPECT_EQ(display->From(), from);
+        EXPECT_EQ(display->To(), "sRGB / Standard");
+        EXPECT_EQ(display->IsIdentity(), from == "srgb") << from;
+        std::vector<ColorRGBA> shown = colours, expected = colours;
+        display->Apply(shown.data(), shown.size());
+        config.Conversion(from, "srgb")->Apply(expected.data(), expected.size());
+        for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << from << " colour " << i;
+    }
+}
+
+// The conversions around a look leave out those that change nothing, so
+// that an image graded in its own space is untouched.
+TEST(LookConversions, LeaveOutWhatChangesNothing) {
+    const ColourConfig config = ColourConfig::BuiltIn();
+    const struct {
+        const char *image, *look, *out;
+        bool toLook, fromLook;  // whether each is made
+    } cases[] = {
+        {"srgb", "srgb", "srgb", false, false},
+        {"lin_rec709", "srgb", "lin_rec709", true, true},
+        {"srgb", "srgb", "acescg", false, true},
+        {"acescg", "lin_rec709", "lin_rec709", true, false},
+    };
+    for (const auto& c : cases) {
+        const studio::LookConversions made = studio::ConversionsAround(config, c.image, c.look, c.out);
+        const std::string name = std::string(c.image) + " in " + c.look + " to " + c.out;
+        const auto named = [](const auto& conversion) {
+            return conversion ? conversion->From() + ">" + conversion->To() : std::string("none");
+        };
+        EXPECT_EQ(named(made.toLook), c.toLook ? c.image + std::string(">") + c.look : "none") << name;
+        EXPECT_EQ(named(made.fromLook), c.fromLook ? c.look + std::string(">") + c.out : "none") << name;
     }
 }
 

@@ -179,6 +179,31 @@ TEST_F(StudioWindowImageTest, ZoomPanAndPixelReadout) {
     EXPECT_EQ(view->PixelAt(QPointF(from - QPoint(40, 0))), under) << "the pixel moved with the pointer";
 }
 
+// A new picture under a pointer at rest is read out at once: the line
+// never shows the colours of a picture gone.
+TEST_F(StudioWindowImageTest, ReadoutFollowsANewPictureUnderAPointerAtRest) {
+    window->resize(1100, 720);
+    ChooseSource(TextureKind::Bitmap, "pattern.png");
+    ClickCheckBox(kInvert);
+    WaitForPreview();
+    const QRect picture = View()->PictureRect();
+    const QPoint at(picture.left() + picture.width() / 8, picture.center().y());
+    QTest::mouseMove(View(), at);
+    const QPoint pixel = *View()->PixelAt(at);
+    const auto readsAfter = [&] {
+        const QRgb after = Panel().Image().corrected.pixel(pixel);
+        return Panel().Readout()->text().contains(
+            QStringLiteral("After %1 %2 %3").arg(qRed(after)).arg(qGreen(after)).arg(qBlue(after)));
+    };
+    EXPECT_TRUE(readsAfter()) << Panel().Readout()->text().toStdString();
+    const QRgb inverted = Panel().Image().corrected.pixel(pixel);
+
+    window->UndoAction()->trigger();  // the pointer stays where it is
+    WaitForPreview();
+    ASSERT_NE(Text(Panel().Image().corrected.pixel(pixel)), Text(inverted));
+    EXPECT_TRUE(readsAfter()) << Panel().Readout()->text().toStdString();
+}
+
 // Dragged with the mouse, the split line follows it: left of the line the
 // corrected picture shows, right of it the original.
 TEST_F(StudioWindowImageTest, DraggingTheSplitMovesIt) {
