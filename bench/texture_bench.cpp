@@ -205,8 +205,8 @@ std::vector<ColorRGBA> PhotoColours() {
     if (!read.error.empty()) return {};
     const ImageBuffer& in = read.image;
     const int width = 4243, height = 2828;
-    std::vector<ColorRGBA> out(std::size_t(width) * std::size_t(height));
     if (in.width == width && in.height == height) return {in.pixels.begin(), in.pixels.end()};
+    std::vector<ColorRGBA> out(std::size_t(width) * std::size_t(height));
     const auto channel = [](float a, float b, float c, float d, float fx, float fy) {
         const float v = (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
         return float(QuantisedByte(v)) * kColorByteScale;

@@ -28,21 +28,30 @@ inline bool ProcessorRuns(VectorBuild build) {
 #endif
 }
 
+/// The build a name stands for ("portable", "avx2", "x86-64-v4"); false
+/// for any other name.
+inline bool VectorBuildNamed(const char* name, VectorBuild& build) {
+    const struct {
+        const char* name;
+        VectorBuild build;
+    } builds[] = {
+        {"portable", VectorBuild::Portable}, {"avx2", VectorBuild::Avx2}, {"x86-64-v4", VectorBuild::X86_64_V4}};
+    for (const auto& b : builds) {
+        if (name && std::strcmp(name, b.name) == 0) {
+            build = b.build;
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The build of the hot loops that runs: the best this processor runs,
-/// unless TINTORA_VECTOR_BUILD names another it runs ("portable", "avx2",
-/// "x86-64-v4"), which lets every build be tested on one machine.
+/// unless TINTORA_VECTOR_BUILD names another it runs, which lets every
+/// build be tested on one machine.
 inline VectorBuild ChosenVectorBuild() {
     static const VectorBuild chosen = [] {
-        const char* named = std::getenv("TINTORA_VECTOR_BUILD");
-        const struct {
-            const char* name;
-            VectorBuild build;
-        } builds[] = {{"portable", VectorBuild::Portable},
-                      {"avx2", VectorBuild::Avx2},
-                      {"x86-64-v4", VectorBuild::X86_64_V4}};
-        for (const auto& b : builds) {
-            if (named && std::strcmp(named, b.name) == 0 && ProcessorRuns(b.build)) return b.build;
-        }
+        VectorBuild named;
+        if (VectorBuildNamed(std::getenv("TINTORA_VECTOR_BUILD"), named) && ProcessorRuns(named)) return named;
         if (ProcessorRuns(VectorBuild::X86_64_V4)) return VectorBuild::X86_64_V4;
         return ProcessorRuns(VectorBuild::Avx2) ? VectorBuild::Avx2 : VectorBuild::Portable;
     }();

@@ -40,8 +40,7 @@ public:
         for (int i = 0; i < count; ++i) {
             StudioShadingContext& sc = contexts[std::size_t(i)];
             const float u = us[std::size_t(first + i)];
-            sc.SetUV({u, v});
-            sc.SetP({u, v, 0.0f});
+            sc.PlaceInRun({u, v}, {u, v, 0.0f});
         }
         span->span = {pointers.data(), count, first, y, Count(), height};
         span->moved = false;

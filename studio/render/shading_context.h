@@ -46,6 +46,12 @@ public:
         position_ = position;
         Moved();
     }
+    /// Sets both for the owner of the context's run, who then says where
+    /// the run lies (the run is not marked moved sample by sample).
+    void PlaceInRun(Point2 uv, Vector3 position) {
+        uv_ = uv;
+        position_ = position;
+    }
     void SetTime(TimeValue time) { time_ = time; }
     /// The run of samples on pixel centres this context is handed over
     /// with; its owner keeps it up to date with the context's place.
