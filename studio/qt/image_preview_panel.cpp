@@ -33,6 +33,9 @@ ImagePreviewPanel::ImagePreviewPanel(QWidget* parent)
     actualSizeButton->setText(tr("100%"));
     actualSizeButton->setToolTip(tr("One image pixel to one screen pixel"));
     readout->setTextFormat(Qt::PlainText);
+    // The line changes at every move of the pointer: it is cut at the
+    // panel's edge rather than making the dock, and the window, wider.
+    readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     readout->setToolTip(
         tr("The pixel under the pointer: its place, and its red, green and blue after and before "
            "as the screen shows them (8-bit, after any conversion onto the display)"));

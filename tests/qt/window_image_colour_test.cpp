@@ -212,6 +212,21 @@ TEST_F(StudioWindowImageColourTest, PlateIsGradedInTheLookSpaceAndShownOnTheDisp
     }
 }
 
+// What the readout says never widens the window: a long line is cut at the
+// panel's edge (its tooltip tells what it holds) rather than pushing the
+// window wider at every move of the pointer.
+TEST_F(StudioWindowImageColourTest, TheReadoutNeverWidensTheWindow) {
+    window->resize(600, 900);
+    ChoosePlate();
+    ChooseSpaces({"lin_rec709", "srgb"});
+    const int width = window->width(), narrowest = Panel().minimumSizeHint().width();
+    const QString readout = ReadoutAt(3, 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(readout.contains(QStringLiteral("as shown on sRGB / Standard"))) << readout.toStdString();
+    EXPECT_EQ(Panel().minimumSizeHint().width(), narrowest);
+    EXPECT_EQ(window->width(), width);
+}
+
 // None, the first choice, grades the plate's values themselves and shows
 // them unconverted: the texture's own colours and the file's, clamped, as
 // the preview always showed them; and so again after a round through a
