@@ -4,7 +4,6 @@
 // choice kept between runs; the spaces from $OCIO, else the built-in config.
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -19,6 +18,7 @@
 #include "studio/qt/texture_chooser.h"
 #include "studio/render/image_file.h"
 #include "studio/render/shading_context.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "window_fixture.h"
 
@@ -33,6 +33,7 @@ namespace {
 using studio::qt::PreviewSpaces;
 using studio::qt::TextureChoice;
 using studio::qt::TextureKind;
+using test_support::ScopedEnv;
 
 constexpr int kWidth = 8, kHeight = 4;
 
@@ -60,26 +61,6 @@ studio::qt::RgbHistogram CountsOf(const QImage& picture) {
         }
     return counts;
 }
-
-// Sets an environment variable (none: unsets it) and puts it back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const std::optional<std::string>& value) : name(variable) {
-        if (const char* old = std::getenv(name)) before = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(before); }
-
-private:
-    void Set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> before;
-};
 
 class StudioWindowImageColourTest : public StudioWindowTest {
 protected:
