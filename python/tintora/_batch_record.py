@@ -30,15 +30,25 @@ def file_stamp(path):
     return [status.st_size, status.st_mtime_ns]
 
 
-def made_from(look_digest, source, frame, spaces=None):
+def colour_origin(spaces):
+    """What the colour SPACES (apply_file's keywords) add to an output's
+    origin: their names and the contents of their config file; None when
+    none is named. One batch reads the config once, as it reads the look."""
+    if not spaces:
+        return None
+    colour = dict(spaces)
+    if spaces.get("ocio_config"):
+        colour["config_digest"] = file_digest(spaces["ocio_config"])
+    return colour
+
+
+def made_from(look_digest, source, frame, colour=None):
     """What an output is made of: the look's contents, its input (path,
     size and time), the look's frame and, when any is named, the colour
-    spaces with the contents of their config file."""
+    spaces as colour_origin gives them."""
     origin = {"look": look_digest, "input": source, "input_stamp": file_stamp(source), "frame": frame}
-    if spaces:
-        origin["colour"] = dict(spaces)
-        if spaces.get("ocio_config"):
-            origin["colour"]["config_digest"] = file_digest(spaces["ocio_config"])
+    if colour:
+        origin["colour"] = colour
     return origin
 
 

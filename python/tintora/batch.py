@@ -44,7 +44,7 @@ import time
 import uuid
 
 from tintora._batch_inputs import UsageProblem, expand_inputs, plan  # noqa: F401 (expand_inputs: public)
-from tintora._batch_record import append_record, file_digest, is_current, made_from, read_record
+from tintora._batch_record import append_record, colour_origin, file_digest, is_current, made_from, read_record
 from tintora._batch_report import Report
 from tintora._batch_task import LookProblem, grade, load_look, remove_leftovers
 
@@ -153,8 +153,9 @@ def _prepare(options):
     return look, file_digest(look), out, jobs, spaces
 
 
-def _grade_all(options, look, digest, spaces, out, todo, report):
-    """Runs TODO on the cluster, recording each output as it completes."""
+def _grade_all(options, look, digest, spaces, colour, out, todo, report):
+    """Runs TODO on the cluster, recording each output as it completes
+    (COLOUR: colour_origin of SPACES)."""
     from distributed import as_completed
     from tintora import _batch_cluster as clusters
 
@@ -170,7 +171,7 @@ def _grade_all(options, look, digest, spaces, out, todo, report):
         for future in as_completed(futures):
             source, output, frame = futures[future]
             if future.status == "finished":
-                append_record(out, output, made_from(digest, source, frame, spaces), future.result())
+                append_record(out, output, made_from(digest, source, frame, colour), future.result())
                 report.finished()
             else:
                 report.failed(source, future.exception())
@@ -199,13 +200,14 @@ def run(argv=None):
         print(f"tintora.batch: {problem}; nothing graded", file=sys.stderr)
         return 1
     started = time.monotonic()
+    colour = colour_origin(spaces)
     entries = {} if options.force else read_record(out)
-    todo = [job for job in jobs if not is_current(entries, job[1], made_from(digest, job[0], job[2], spaces))]
+    todo = [job for job in jobs if not is_current(entries, job[1], made_from(digest, job[0], job[2], colour))]
     report = Report(len(todo), len(jobs) - len(todo))
     interrupted = False
     try:
         if todo:
-            _grade_all(options, look, digest, spaces, out, todo, report)
+            _grade_all(options, look, digest, spaces, colour, out, todo, report)
     except ClusterProblem as problem:
         print(f"tintora.batch: {problem}; nothing graded", file=sys.stderr)
         return 1

@@ -104,7 +104,7 @@ void MainWindow::SetKey(int param, bool on) {
         else if (const std::optional<int> k = KeyAt(*block, param, now))
             block->DeleteKey(param, *k);
         const std::string name = (on ? "Key: " : "Delete Key: ") + ParameterName(param) + " at " +
-                                 std::to_string(now / TICKS_PER_FRAME);
+                                 std::to_string(FrameOf(now));
         undo.Accept(name.c_str());
     });
 }

@@ -12,22 +12,25 @@ struct Meaning {
     std::string_view words;
 };
 
+constexpr std::string_view Gone = "The file is not there: it may have been moved, renamed or deleted.";
+constexpr std::string_view CutOff = "The file ends early: it may have been cut off while copying or saving.";
+
 // The first clue found decides; the most specific come first.
 constexpr Meaning meanings[] = {
-    {"no such scene file", "The file is not there: it may have been moved, renamed or deleted."},
-    {"does not exist", "The file is not there: it may have been moved, renamed or deleted."},
-    {"no such file", "The file is not there: it may have been moved, renamed or deleted."},
+    {"no such scene file", Gone},
+    {"does not exist", Gone},
+    {"no such file", Gone},
     {"is a folder", "That is a folder, not a file."},
     {"permission denied", "You may not read this file: its permissions do not allow it."},
     {"cannot be opened", "The file cannot be opened: you may not have permission to read it."},
     {"newer than this program reads", "The scene was saved by a newer Tintora: open it with that version."},
     {"not a scene file", "This is not a Tintora scene file."},
     {"scenes are at most", "The file is too large to be a Tintora scene."},
-    {"past the end", "The file ends early: it may have been cut off while copying or saving."},
-    {"past its end", "The file ends early: it may have been cut off while copying or saving."},
-    {"premature end", "The file ends early: it may have been cut off while copying or saving."},
-    {"ends early", "The file ends early: it may have been cut off while copying or saving."},
-    {"truncated", "The file ends early: it may have been cut off while copying or saving."},
+    {"past the end", CutOff},
+    {"past its end", CutOff},
+    {"premature end", CutOff},
+    {"ends early", CutOff},
+    {"truncated", CutOff},
     {"loop of references", "The scene's textures refer to each other in a loop, which cannot be shown."},
     {"paths of references", "The scene's textures share their maps so often that a single pixel would take too long."},
     {"levels of references", "The scene's textures are nested too deeply to be shown."},

@@ -11,8 +11,8 @@ namespace studio::qt {
 enum class FileKind { Scene, Image };
 
 /// `problem` as a loader put it, led by what it means in plain words:
-/// "The file ends early: it may have been cut off while copying or saving.
-/// (details: …)".
+/// "The file ends early: it may have been cut off while copying or
+/// saving.", a blank line, then "Details: " and `problem`.
 std::string InPlainWords(const std::string& problem, FileKind kind);
 
 }  // namespace studio::qt

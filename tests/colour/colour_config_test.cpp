@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -16,11 +15,13 @@
 #include "studio/colour/look_conversions.h"
 #include "studio/render/memory_image.h"
 #include "studio/render/shading_context.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using studio::ColourConfig;
+using test_support::ScopedEnv;
 
 struct NameCase {
     const char* asked;
@@ -96,25 +97,6 @@ TEST(ColourConfig, RoundTripsReturnTheColours) {
         }
     }
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const std::string& value) : name(variable) {
-        if (const char* old = std::getenv(name)) before = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (before)
-            setenv(name, before->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> before;
-};
 
 TEST(ColourConfig, LoadTakesTheFileElseOcioElseTheBuiltInConfig) {
     test_support::TempDir dir;

@@ -44,18 +44,14 @@ void StudioWindowTest::OpenWindow() {
     ASSERT_EQ(session->LoadModules(test_support::PluginFolder()), "");
     ASSERT_EQ(session->NewScene(), "");
     window = std::make_unique<studio::qt::MainWindow>(std::move(session));
-    ScriptMissingImages();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_NE(Widget(IDC_BASIC_HUE_SPIN), nullptr);
-}
-
-void StudioWindowTest::ScriptMissingImages() {
     // No test may block on a dialog.
     window->Hooks().locateImages = [this](const QString& text) {
         missingListed.push_back(text);
         return QString();
     };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(Widget(IDC_BASIC_HUE_SPIN), nullptr);
 }
 
 void StudioWindowTest::TearDown() {

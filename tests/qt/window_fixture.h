@@ -55,7 +55,6 @@ protected:
     /// its missing-images dialog is answered by recording the text and
     /// leaving the images.
     void OpenWindow();
-    void ScriptMissingImages();
 
     std::unique_ptr<studio::qt::MainWindow> window;
     QPoint spinnerMouse;

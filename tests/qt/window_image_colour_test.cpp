@@ -4,7 +4,6 @@
 // choice kept between runs; the spaces from $OCIO, else the built-in config.
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -18,8 +17,9 @@
 #include "studio/qt/preview_graph.h"
 #include "studio/qt/texture_chooser.h"
 #include "studio/render/image_file.h"
-#include "studio/render/shading_context.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "preview_pictures.h"
 #include "window_fixture.h"
 
 namespace studio::qt {
@@ -30,9 +30,14 @@ void PrintTo(const PreviewSpaces& spaces, std::ostream* out) {
 
 namespace {
 
+using preview_pictures::Bytes;
+using preview_pictures::CountsOf;
+using preview_pictures::Text;
+using preview_pictures::TextureColourAt;
 using studio::qt::PreviewSpaces;
 using studio::qt::TextureChoice;
 using studio::qt::TextureKind;
+using test_support::ScopedEnv;
 
 constexpr int kWidth = 8, kHeight = 4;
 
@@ -42,44 +47,6 @@ ColorRGBA Plate(int x, int y) {
     return {0.0004f * std::pow(2.6f, float(x)), 0.01f + 0.09f * float(x + y), 1.6f - 0.18f * float(x) - 0.1f * float(y),
             1.0f};
 }
-
-int Byte(float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-QRgb Bytes(const ColorRGBA& c) { return qRgb(Byte(c.r), Byte(c.g), Byte(c.b)); }
-std::string Text(QRgb c) {
-    return std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c));
-}
-
-studio::qt::RgbHistogram CountsOf(const QImage& picture) {
-    studio::qt::RgbHistogram counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb c = picture.pixel(x, y);
-            ++counts.counts[0][std::size_t(qRed(c))];
-            ++counts.counts[1][std::size_t(qGreen(c))];
-            ++counts.counts[2][std::size_t(qBlue(c))];
-        }
-    return counts;
-}
-
-// Sets an environment variable (none: unsets it) and puts it back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const std::optional<std::string>& value) : name(variable) {
-        if (const char* old = std::getenv(name)) before = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(before); }
-
-private:
-    void Set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> before;
-};
 
 class StudioWindowImageColourTest : public StudioWindowTest {
 protected:
@@ -147,12 +114,7 @@ protected:
     }
     /// The edited texture's own colour at the centre of pixel (x, y).
     QRgb TextureAt(int x, int y) const {
-        Texmap* texture = window->Session().Edited();
-        Interval valid = WHOLE_INTERVAL;
-        texture->Update(0, valid);
-        const float u = (float(x) + 0.5f) / kWidth, v = 1.0f - (float(y) + 0.5f) / kHeight;
-        StudioShadingContext sc({u, v}, {u, v, 0.0f}, 0);
-        return Bytes(texture->EvaluateColor(sc));
+        return TextureColourAt(*window->Session().Edited(), QSize(kWidth, kHeight), x, y);
     }
     /// Rests the pointer on pixel (x, y) of the picture; the readout's text.
     QString ReadoutAt(int x, int y) const {

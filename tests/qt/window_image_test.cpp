@@ -13,12 +13,15 @@
 #include "resources/tintora_ids.h"
 #include "studio/qt/texture_chooser.h"
 #include "studio/render/image_file.h"
-#include "studio/render/shading_context.h"
 #include "tests/support/temp_dir.h"
+#include "preview_pictures.h"
 #include "window_fixture.h"
 
 namespace {
 
+using preview_pictures::CountsOf;
+using preview_pictures::Text;
+using preview_pictures::TextureColourAt;
 using studio::qt::RgbHistogram;
 using studio::qt::TextureChoice;
 using studio::qt::TextureKind;
@@ -38,12 +41,6 @@ bool Near(QRgb a, QRgb b) {
     constexpr int steps = 4;
     return std::abs(qRed(a) - qRed(b)) <= steps && std::abs(qGreen(a) - qGreen(b)) <= steps &&
            std::abs(qBlue(a) - qBlue(b)) <= steps;
-}
-
-int Byte(float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-std::string Text(QRgb c) {
-    return std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c));
 }
 
 class StudioWindowImageTest : public StudioWindowTest {
@@ -70,16 +67,16 @@ protected:
         WaitForImages();
         WaitForPreview();
     }
+    /// `file` as the source, inverted, and the preview of it shown.
+    void ShowInverted(const char* file) {
+        ChooseSource(TextureKind::Bitmap, file);
+        ClickCheckBox(kInvert);
+        WaitForPreview();
+    }
     /// The edited texture's own colour at the centre of pixel (x, y) of a
     /// 4 × 4 picture of the unit square.
     QRgb TextureAt(int x, int y) const {
-        Texmap* texture = window->Session().Edited();
-        Interval valid = WHOLE_INTERVAL;
-        texture->Update(0, valid);
-        const float u = (float(x) + 0.5f) / 4.0f, v = 1.0f - (float(y) + 0.5f) / 4.0f;
-        StudioShadingContext sc({u, v}, {u, v, 0.0f}, 0);
-        const ColorRGBA c = texture->EvaluateColor(sc);
-        return qRgb(Byte(c.r), Byte(c.g), Byte(c.b));
+        return TextureColourAt(*window->Session().Edited(), QSize(4, 4), x, y);
     }
     studio::qt::ImagePreviewPanel& Panel() const { return window->ImagePreview(); }
     studio::qt::SplitView* View() const { return Panel().View(); }
@@ -112,9 +109,7 @@ protected:
 // The preview shows each pixel of the bitmap, and the texture at the same
 // place: near the pixel's complement, exactly the texture's own colour there.
 TEST_F(StudioWindowImageTest, PreviewShowsTheImageAndTheTextureOverIt) {
-    ChooseSource(TextureKind::Bitmap, "pattern.png");
-    ClickCheckBox(kInvert);
-    WaitForPreview();
+    ShowInverted("pattern.png");
     ASSERT_FALSE(Panel().ShowsMessage());
     const QImage& original = Panel().Image().original;
     const QImage& corrected = Panel().Image().corrected;
@@ -135,9 +130,7 @@ TEST_F(StudioWindowImageTest, PreviewShowsTheImageAndTheTextureOverIt) {
 TEST_F(StudioWindowImageTest, ZoomPanAndPixelReadout) {
     Write("wide.png", Wide, 200, 100);
     window->resize(1100, 720);
-    ChooseSource(TextureKind::Bitmap, "wide.png");
-    ClickCheckBox(kInvert);
-    WaitForPreview();
+    ShowInverted("wide.png");
     studio::qt::SplitView* view = View();
     ASSERT_TRUE(view->Fitted());
     const double fitted = view->Zoom();
@@ -183,9 +176,7 @@ TEST_F(StudioWindowImageTest, ZoomPanAndPixelReadout) {
 // never shows the colours of a picture gone.
 TEST_F(StudioWindowImageTest, ReadoutFollowsANewPictureUnderAPointerAtRest) {
     window->resize(1100, 720);
-    ChooseSource(TextureKind::Bitmap, "pattern.png");
-    ClickCheckBox(kInvert);
-    WaitForPreview();
+    ShowInverted("pattern.png");
     const QRect picture = View()->PictureRect();
     const QPoint at(picture.left() + picture.width() / 8, picture.center().y());
     QTest::mouseMove(View(), at);
@@ -208,9 +199,7 @@ TEST_F(StudioWindowImageTest, ReadoutFollowsANewPictureUnderAPointerAtRest) {
 // corrected picture shows, right of it the original.
 TEST_F(StudioWindowImageTest, DraggingTheSplitMovesIt) {
     window->resize(1100, 720);
-    ChooseSource(TextureKind::Bitmap, "pattern.png");
-    ClickCheckBox(kInvert);
-    WaitForPreview();
+    ShowInverted("pattern.png");
     const QRect picture = View()->PictureRect();
     ASSERT_GE(picture.width(), 40);
     EXPECT_DOUBLE_EQ(View()->Split(), 0.5);
@@ -241,21 +230,10 @@ TEST_F(StudioWindowImageTest, DraggingTheSplitMovesIt) {
 TEST_F(StudioWindowImageTest, HistogramCountsTheCorrectedPicture) {
     for (const char* file : {"flat.png", "pattern.png"}) {
         ChooseSource(TextureKind::Bitmap, file);
-        const QImage& corrected = Panel().Image().corrected;
-        RgbHistogram expected;
-        for (int y = 0; y < corrected.height(); ++y)
-            for (int x = 0; x < corrected.width(); ++x) {
-                const QRgb c = corrected.pixel(x, y);
-                ++expected.counts[0][std::size_t(qRed(c))];
-                ++expected.counts[1][std::size_t(qGreen(c))];
-                ++expected.counts[2][std::size_t(qBlue(c))];
-            }
-        EXPECT_EQ(Panel().Histogram()->Histogram().counts, expected.counts) << file;
+        EXPECT_EQ(Panel().Histogram()->Histogram().counts, CountsOf(Panel().Image().corrected).counts) << file;
     }
 
-    ChooseSource(TextureKind::Bitmap, "flat.png");
-    ClickCheckBox(kInvert);
-    WaitForPreview();
+    ShowInverted("flat.png");
     const RgbHistogram& shown = Panel().Histogram()->Histogram();
     const QRgb inverted = TextureAt(0, 0);
     const int expectedBins[3] = {qRed(inverted), qGreen(inverted), qBlue(inverted)};
