@@ -228,7 +228,10 @@ std::vector<ColorRGBA> PhotoColours() {
 }
 
 // A source that gives pixel i of a photograph at the sample whose u is i.
-class PhotoSource final : public TexmapWithBatch<Texmap> {
+// Per sample only: a second batch-capable source in this file would keep
+// the compiler from devirtualising VaryingSource's batch loop, and the row
+// benchmark would measure that instead of the texture.
+class PhotoSource final : public Texmap {
 public:
     explicit PhotoSource(const std::vector<ColorRGBA>& photo) : pixels(photo) {}
     ColorRGBA EvaluateColor(ShadingContext& sc) override { return pixels[std::size_t(sc.UV().x)]; }

@@ -100,11 +100,15 @@ public:
             sat[x] = steps.Sat(x);
             val[x] = steps.Val(x);
         }
+        for (auto& table : bytesOf) {
+            for (DWORD& bytes : table) bytes = 0;
+        }
         for (int c = 0; c < 3; ++c) {
             shift[c] = ChannelShift(steps.Source(c));
+            const int from = shift[c] / 8;  // the corrected channel output c re-maps
             for (int in = 0; in < 256; ++in) {
                 out[c][in] = steps.Output(c, in);
-                outByte[c][in] = QuantisedByte(out[c][in]);
+                bytesOf[from][in] |= DWORD(QuantisedByte(out[c][in])) << (8 * c);
             }
         }
     }
@@ -114,10 +118,10 @@ public:
     int Val(int v) const { return InTable(v) ? val[v] : CorrectionSteps(settings).Val(v); }
     float Out(int c, DWORD rgb) const { return out[c][(rgb >> shift[c]) & 0xff]; }
     /// The three output channels of the corrected colour word as an 8-bit
-    /// output holds them (QuantisedByte), red in the low byte.
+    /// output holds them (QuantisedByte), red in the low byte: each
+    /// corrected channel's byte gives the bytes of the outputs it feeds.
     DWORD OutBytes(DWORD rgb) const {
-        return DWORD(outByte[0][(rgb >> shift[0]) & 0xff]) | DWORD(outByte[1][(rgb >> shift[1]) & 0xff]) << 8 |
-               DWORD(outByte[2][(rgb >> shift[2]) & 0xff]) << 16;
+        return bytesOf[0][rgb & 0xff] | bytesOf[1][(rgb >> 8) & 0xff] | bytesOf[2][(rgb >> 16) & 0xff];
     }
     /// The tables themselves, indexed by values in 0..255.
     const int* HueTable() const { return hue; }
@@ -132,7 +136,7 @@ private:
     int sat[256];       ///< saturation after gain and offset (0 with mono)
     int val[256];       ///< value after gain and offset
     float out[3][256];  ///< each output channel for each input byte
-    std::uint8_t outByte[3][256];  ///< the same, as 8-bit outputs hold them
+    DWORD bytesOf[3][256];  ///< by corrected channel and its byte: the output bytes it feeds, in place
     int shift[3];       ///< bit position of each output's input channel
 };
 

@@ -94,6 +94,39 @@ TEST(PixelSpans, SamplesOnCentresGiveThePixelsPlacingThemGives) {
     }
 }
 
+// Samples of a run are placed only when asked where they lie; each answers
+// its pixel's centre all the same, and keeps it when another sample of the
+// run moves, when the run moves on (as a copy), and when asked again.
+TEST(PixelSpans, SamplesLieOnTheirCentresUntilMoved) {
+    constexpr int kGridWidth = 9, kGridHeight = 4, kFirst = 2, kCount = 5;
+    const auto centre = [](int x, int y) {
+        return Point2{(float(x) + 0.5f) / float(kGridWidth), 1.0f - (float(y) + 0.5f) / float(kGridHeight)};
+    };
+    const auto expectAt = [](const ShadingContext& sc, Point2 uv, const std::string& what) {
+        EXPECT_EQ(sc.UV(), uv) << what;
+        EXPECT_EQ(sc.P(), (Vector3{uv.x, uv.y, 0.0f})) << what;
+    };
+    RowSamples row(kGridWidth, 0);
+    ShadingContext* const* run = row.Span(1, kGridHeight, kFirst, kCount);
+    for (int i = 0; i < kCount; ++i) expectAt(*run[i], centre(kFirst + i, 1), "placed lazily");
+    const StudioShadingContext copy = *static_cast<StudioShadingContext*>(run[3]);
+
+    run = row.Span(2, kGridHeight, kFirst, kCount);
+    expectAt(copy, centre(kFirst + 3, 1), "a copy after its run moved on");
+    static_cast<StudioShadingContext*>(run[1])->SetUV({0.25f, 0.75f});
+    static_cast<StudioShadingContext*>(run[4])->SetP({0.5f, 0.5f, 1.0f});
+    EXPECT_EQ(run[1]->UV(), (Point2{0.25f, 0.75f}));
+    EXPECT_EQ(run[4]->P(), (Vector3{0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(run[4]->UV(), centre(kFirst + 4, 2));
+    for (int i : {0, 2, 3}) expectAt(*run[i], centre(kFirst + i, 2), "beside a moved sample");
+    PixelSpan span;
+    EXPECT_FALSE(SamplesOnPixelCentres(run, kCount, span));
+
+    run = row.Span(3, kGridHeight, kFirst, kCount);
+    EXPECT_TRUE(SamplesOnPixelCentres(run, kCount, span));
+    for (int i = 0; i < kCount; ++i) expectAt(*run[i], centre(kFirst + i, 3), "set up again");
+}
+
 // An image rendered to 8-bit files through the output bytes holds what the
 // float render of the same texture holds once quantised: Tintora over an
 // 8-bit source (its bytes corrected straight to output bytes), over a 16-bit
