@@ -23,12 +23,11 @@ public:
         for (int x = 0; x < width; ++x) us[std::size_t(x)] = (float(x) + 0.5f) / w;
         const std::size_t held = std::size_t(std::min(width, kSpan));
         contexts.resize(held);
-        for (std::size_t i = 0; i < held; ++i) {
-            contexts[i].SetTime(t);
-            contexts[i].SetPixelSpan(span.get(), int(i));
-            pointers.push_back(&contexts[i]);
+        for (StudioShadingContext& sc : contexts) {
+            sc.SetTime(t);
+            sc.SetPixelSpan(span.get());
+            pointers.push_back(&sc);
         }
-        span->us = us.data();
     }
 
     /// Moves the samples to `count` columns (at most kSpan) from `first` of
@@ -37,10 +36,14 @@ public:
     /// centres (HOST_PIXEL_SPAN_INTERFACE), so an image of the same size
     /// can take its pixels without placing them.
     ShadingContext* const* Span(int y, int height, int first, int count) {
+        const float v = 1.0f - (float(y) + 0.5f) / float(height);
+        for (int i = 0; i < count; ++i) {
+            StudioShadingContext& sc = contexts[std::size_t(i)];
+            const float u = us[std::size_t(first + i)];
+            sc.PlaceInRun({u, v}, {u, v, 0.0f});
+        }
         span->span = {pointers.data(), count, first, y, Count(), height};
-        span->v = 1.0f - (float(y) + 0.5f) / float(height);
         span->moved = false;
-        span->unplaced = true;  // each sample is placed when it is asked where it lies
         return pointers.data();
     }
 

@@ -7,19 +7,12 @@
 #include "host/shading.h"
 #include "studio/core/color_convert_batch.h"
 
-/// A run of samples on pixel centres as the studio keeps it. Its samples
-/// are placed lazily: while the run is `unplaced`, a sample's place is the
-/// centre of its column (u from `us`) on the row (`v`), worked out when
-/// asked, so that a texture that takes the run's pixels never pays for
-/// placing samples it does not read. Moving one sample (SetUV, SetP) first
-/// places them all, then leaves the run no longer on its centres (`moved`)
-/// until its owner sets it up again.
+/// A run of samples on pixel centres as the studio keeps it: a sample moved
+/// after the run was placed (SetUV, SetP) leaves the run no longer on its
+/// centres until it is placed again.
 struct StudioPixelSpan {
     PixelSpan span;
-    const float* us = nullptr;  ///< u of each column's centre, by column
-    float v = 0.0f;             ///< v of the row's centres
     bool moved = true;
-    bool unplaced = false;
 };
 
 /// One shading sample of the studio: texture coordinates, object-space
@@ -29,28 +22,10 @@ class StudioShadingContext : public ShadingContext {
 public:
     StudioShadingContext() = default;
     StudioShadingContext(Point2 uv, Vector3 position, TimeValue time) : uv_(uv), position_(position), time_(time) {}
-    /// A copy is a sample of its own, at the place of `other`, in no run.
-    StudioShadingContext(const StudioShadingContext& other)
-        : uv_(other.UV()), position_(other.P()), time_(other.time_), lastTag_(other.lastTag_),
-          tagCount_(other.tagCount_) {}
-    StudioShadingContext& operator=(const StudioShadingContext& other) {
-        if (this == &other) return *this;
-        Moving();
-        uv_ = other.UV();
-        position_ = other.P();
-        time_ = other.time_;
-        lastTag_ = other.lastTag_;
-        tagCount_ = other.tagCount_;
-        return *this;
-    }
 
     TimeValue CurTime() const override { return time_; }
-    Point2 UV() const override { return InUnplacedRun() ? RunUV() : uv_; }
-    Vector3 P() const override {
-        if (!InUnplacedRun()) return position_;
-        const Point2 uv = RunUV();
-        return {uv.x, uv.y, 0.0f};
-    }
+    Point2 UV() const override { return uv_; }
+    Vector3 P() const override { return position_; }
     void SetShadeTag(int tag) override {
         lastTag_ = tag;
         ++tagCount_;
@@ -64,20 +39,23 @@ public:
     }
 
     void SetUV(Point2 uv) {
-        Moving();
         uv_ = uv;
+        Moved();
     }
     void SetP(Vector3 position) {
-        Moving();
+        position_ = position;
+        Moved();
+    }
+    /// Sets both for the owner of the context's run, who then says where
+    /// the run lies (the run is not marked moved sample by sample).
+    void PlaceInRun(Point2 uv, Vector3 position) {
+        uv_ = uv;
         position_ = position;
     }
     void SetTime(TimeValue time) { time_ = time; }
-    /// Makes the context sample `index` of the run `span`, whose owner
-    /// keeps the run up to date with where its samples lie.
-    void SetPixelSpan(StudioPixelSpan* span, int index) {
-        pixelSpan_ = span;
-        runIndex_ = index;
-    }
+    /// The run of samples on pixel centres this context is handed over
+    /// with; its owner keeps it up to date with the context's place.
+    void SetPixelSpan(StudioPixelSpan* span) { pixelSpan_ = span; }
 
     /// The tag recorded last, and how many were recorded since construction.
     int LastShadeTag() const { return lastTag_; }
@@ -90,27 +68,9 @@ private:
     int lastTag_ = 0;
     int tagCount_ = 0;
     StudioPixelSpan* pixelSpan_ = nullptr;
-    int runIndex_ = 0;
 
-    bool InUnplacedRun() const {
-        return pixelSpan_ && pixelSpan_->unplaced && runIndex_ < pixelSpan_->span.count;
-    }
-    Point2 RunUV() const { return {pixelSpan_->us[pixelSpan_->span.x + runIndex_], pixelSpan_->v}; }
-
-    // Before this sample moves: every sample of an unplaced run takes its
-    // place, so that the others keep theirs, and the run is off its centres.
-    void Moving() {
-        if (!pixelSpan_) return;
-        if (pixelSpan_->unplaced) {
-            const PixelSpan& run = pixelSpan_->span;
-            for (int i = 0; i < run.count; ++i) static_cast<StudioShadingContext*>(run.samples[i])->TakeRunPlace();
-            pixelSpan_->unplaced = false;
-        }
-        pixelSpan_->moved = true;
-    }
-    void TakeRunPlace() {
-        uv_ = RunUV();
-        position_ = {uv_.x, uv_.y, 0.0f};
+    void Moved() {
+        if (pixelSpan_) pixelSpan_->moved = true;
     }
 };
 

@@ -94,9 +94,9 @@ TEST(PixelSpans, SamplesOnCentresGiveThePixelsPlacingThemGives) {
     }
 }
 
-// Samples of a run are placed only when asked where they lie; each answers
-// its pixel's centre all the same, and keeps it when another sample of the
-// run moves, when the run moves on (as a copy), and when asked again.
+// Samples of a run answer their pixels' centres (UV and P); each keeps its
+// place when another sample of the run moves, and a copy keeps it when the
+// run moves on; the run is on centres again once set up again.
 TEST(PixelSpans, SamplesLieOnTheirCentresUntilMoved) {
     constexpr int kGridWidth = 9, kGridHeight = 4, kFirst = 2, kCount = 5;
     const auto centre = [](int x, int y) {
@@ -108,7 +108,7 @@ TEST(PixelSpans, SamplesLieOnTheirCentresUntilMoved) {
     };
     RowSamples row(kGridWidth, 0);
     ShadingContext* const* run = row.Span(1, kGridHeight, kFirst, kCount);
-    for (int i = 0; i < kCount; ++i) expectAt(*run[i], centre(kFirst + i, 1), "placed lazily");
+    for (int i = 0; i < kCount; ++i) expectAt(*run[i], centre(kFirst + i, 1), "placed");
     const StudioShadingContext copy = *static_cast<StudioShadingContext*>(run[3]);
 
     run = row.Span(2, kGridHeight, kFirst, kCount);
