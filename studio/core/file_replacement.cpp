@@ -255,13 +255,18 @@ FileReplacement::FileReplacement(const std::string& path) : named(path) {
     int lastError = EEXIST;
     std::lock_guard<std::mutex> hold(RegistryMutex());
     for (const std::string& name : TemporaryNames(target)) {
+        // Remembered before the file exists: a fatal signal the moment after
+        // it is made still finds it. A name found taken is forgotten again;
+        // it carries this process's number and salt, so no other program's
+        // file is at stake in between.
+        Remember(name);
         descriptor = CreateExclusive(name, keepMode);
         if (descriptor >= 0) {
             temporary = name;
-            Remember(temporary);
             return;
         }
         lastError = errno;
+        Forget(name);
         if (lastError != EEXIST) break;  // only a taken name is worth another try
     }
     // The folder named is the one that refused: through a link, the target's.

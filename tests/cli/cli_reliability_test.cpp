@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -219,6 +220,32 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGA
 #else
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalDuringApply, ::testing::Values(SIGSEGV, SIGBUS, SIGABRT, SIGQUIT));
 #endif
+
+// The earliest a signal can find a temporary is the moment it is made: a
+// preloaded library signals the program from inside that very open. A fatal
+// signal still removes the temporary and ends the program; an exit signal
+// still exits cleanly.
+TEST(SignalsAtTheFirstMoment, StillFindTheTemporary) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a preloaded library would come before the sanitizer's runtime";
+#endif
+    rlimit core{}, noCore{0, 0};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);  // inherited by the program
+    for (const int signal : {SIGSEGV, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempFolder dir;
+        ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(8, 8)), "");
+        std::ofstream(dir / "out.png") << "the old output";
+        const auto result = RunTintora({"apply", dir / "in.png", dir / "out.png"},
+                                       {{"LD_PRELOAD", SIGNAL_ON_CREATE_SHIM},
+                                        {"TINTORA_TEST_SIGNAL_ON_CREATE", std::to_string(signal)}});
+        EXPECT_EQ(result.exitCode, 128 + signal) << result.err;
+        EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.png", "out.png"}));
+        EXPECT_EQ(Get(dir / "out.png"), "the old output");
+    }
+    setrlimit(RLIMIT_CORE, &core);
+}
 
 // While another program holds the scene's lock, scene set says after a
 // second that it waits, and with --wait gives up after that long, leaving
