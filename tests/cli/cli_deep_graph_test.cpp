@@ -142,6 +142,6 @@ TEST_P(DeepGraphs, DeepestChainEvaluatesOnAFourMegabyteStack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, DeepGraphs, ::testing::Values(Chain::Source, Chain::HueGain),
-                         [](const auto& info) { return info.param == Chain::Source ? "Source" : "HueGain"; });
+                         [](const auto& chain) { return chain.param == Chain::Source ? "Source" : "HueGain"; });
 
 }  // namespace
