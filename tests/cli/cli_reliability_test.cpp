@@ -76,6 +76,23 @@ private:
     void (*signalBefore)(int) = SIG_DFL;
 };
 
+// Core files off for this process and the programs it starts while this
+// lives: a program ended by a fault leaves none behind.
+class NoCoreFiles {
+public:
+    NoCoreFiles() {
+        const rlimit none{0, 0};
+        EXPECT_EQ(getrlimit(RLIMIT_CORE, &before), 0);
+        EXPECT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+    }
+    ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &before); }
+    NoCoreFiles(const NoCoreFiles&) = delete;
+    NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+private:
+    rlimit before{};
+};
+
 // Several programs each setting a parameter of their own in one scene at
 // once: every change is there at the end, whatever order they ran in.
 class ConcurrentSceneSet : public ::testing::TestWithParam<int> {};
@@ -200,12 +217,9 @@ TEST_P(FatalSignalDuringApply, RemovesTheTemporaryAndStillEndsTheProgram) {
     TempFolder dir;
     ASSERT_EQ(WriteImage(dir / "in.png", ImageBuffer(16, 64)), "");
     std::ofstream(dir / "out.png") << "the old output";
-    rlimit core{}, noCore{0, 0};
-    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
-    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);  // inherited by the program
+    const NoCoreFiles noCoreFiles;
     RunningTintora program({"apply", dir / "in.png", dir / "out.png", "--threads", "1"},
                            {{"TINTORA_TEST_SOURCE_DELAY_MS", "600000"}});
-    setrlimit(RLIMIT_CORE, &core);
     ASSERT_TRUE(TemporaryAppears(dir)) << "no temporary appeared";
     ASSERT_EQ(kill(program.Pid(), signal), 0);
     const auto result = program.Finish();
@@ -229,9 +243,7 @@ TEST(SignalsAtTheFirstMoment, StillFindTheTemporary) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a preloaded library would come before the sanitizer's runtime";
 #endif
-    rlimit core{}, noCore{0, 0};
-    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
-    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);  // inherited by the program
+    const NoCoreFiles noCoreFiles;
     for (const int signal : {SIGSEGV, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         TempFolder dir;
@@ -244,7 +256,6 @@ TEST(SignalsAtTheFirstMoment, StillFindTheTemporary) {
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"in.png", "out.png"}));
         EXPECT_EQ(Get(dir / "out.png"), "the old output");
     }
-    setrlimit(RLIMIT_CORE, &core);
 }
 
 // While another program holds the scene's lock, scene set says after a

@@ -13,7 +13,7 @@
 
 extern "C" int open(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {  // as open itself decides
         va_list arguments;
         va_start(arguments, flags);
         mode = mode_t(va_arg(arguments, int));
